@@ -1,0 +1,104 @@
+// MirrorRenderProc: a render run is begin (row tables), frames, end.
+#include <cstdint>
+#include <cstdlib>
+
+#include "global_heap.h"
+#include "mirror_kernels.h"
+#include "render_record.h"
+
+namespace {
+
+// A negative height is a top-down frame of that many rows.
+int64_t FrameRows(const RenderRecord* record) { return std::llabs(static_cast<int64_t>(record->height)); }
+
+int64_t TableCapacity(const RowTables* tables) {
+    const auto gap = reinterpret_cast<const char*>(tables->dstRows) -
+                     reinterpret_cast<const char*>(tables->srcRows);
+    return gap / static_cast<int64_t>(sizeof(void*)) - 1;
+}
+
+int Begin(RenderRecord* record) {
+    const uint64_t entries = static_cast<uint64_t>(FrameRows(record)) + 1;
+    const uint64_t bytes = sizeof(RowTables) + 2 * entries * sizeof(void*);
+    RowTables* tables = nullptr;
+    if (bytes <= SIZE_MAX) tables = static_cast<RowTables*>(GlobalBlockAlloc(static_cast<size_t>(bytes)));
+    record->instance = tables;
+    if (!tables) return kRenderOutOfMemory;
+
+    char* firstTable = reinterpret_cast<char*>(tables + 1);
+    tables->srcRows = reinterpret_cast<const uint8_t**>(firstTable);
+    tables->dstRows = reinterpret_cast<uint8_t**>(firstTable + entries * sizeof(void*));
+    return kRenderDone;
+}
+
+int End(RenderRecord* record) {
+    if (!record->instance) return kRenderNothingDone;
+    GlobalBlockFree(record->instance);
+    record->instance = nullptr;
+    return kRenderDone;
+}
+
+// Interlaced hosts render fields 11 and 12 elsewhere and leave them to us only to skip.
+bool SkipsField(const RenderRecord* record) {
+    return record->fieldFlag != 0 && (record->fieldMode == 11 || record->fieldMode == 12);
+}
+
+// Entry 0 is the top row: the last row in memory for a bottom-up frame, the first for a
+// top-down one.
+void FillRowTables(RenderRecord* record, int64_t rows) {
+    const int64_t stride = (static_cast<int64_t>(record->width) * record->pixelBytes + 3) & ~int64_t{3};
+    record->srcRows = record->instance->srcRows;
+    record->dstRows = record->instance->dstRows;
+    const bool bottomUp = record->height > 0;
+    for (int64_t m = 0; m < rows; ++m) {
+        const int64_t entry = bottomUp ? rows - 1 - m : m;
+        record->srcRows[entry] = record->srcBits + m * stride;
+        record->dstRows[entry] = record->dstBits + m * stride;
+    }
+}
+
+int Frame(RenderRecord* record) {
+    if (!record->instance) return kRenderNothingDone;
+    if (SkipsField(record)) return kRenderDone;
+
+    const int64_t rows = FrameRows(record);
+    if (rows > TableCapacity(record->instance)) return kRenderPictureTooLarge;
+    const bool rowBands = record->block->direction == 0;
+    if (!rowBands && record->pixelBytes <= 0) return kRenderNothingDone;
+
+    FillRowTables(record, rows);
+    return rowBands ? MirrorRows(record) : MirrorColumns(record);
+}
+
+}  // namespace
+
+int MirrorRows(RenderRecord* record) {
+    const int64_t rows = FrameRows(record);
+    const size_t rowBytes = record->rowBytes > 0 ? static_cast<size_t>(record->rowBytes) : 0;
+    const int32_t size = record->block->mirrorSize;
+    if (record->fieldMode == 0)
+        MirrorRowsFullPeriod(record->srcRows, record->dstRows, rows, rowBytes, size);
+    else
+        MirrorRowsHalfPeriod(record->srcRows, record->dstRows, rows, rowBytes, size);
+    return kRenderDone;
+}
+
+int MirrorColumns(RenderRecord* record) {
+    const int64_t rows = FrameRows(record);
+    const int32_t size = record->block->mirrorSize;
+    const ColumnKernel kernel = SelectColumnKernel(record->pixelBytes, size);
+    for (int64_t r = 0; r < rows; ++r)
+        kernel(record->srcRows[r], record->dstRows[r], record->width, record->pixelBytes, size);
+    return kRenderDone;
+}
+
+extern "C" int KMX_CALL MirrorRenderProc(RenderRecord* record) {
+    switch (record->action) {
+        case kRenderBegin:
+            return Begin(record);
+        case kRenderEnd:
+            return End(record);
+        default:
+            return Frame(record);
+    }
+}

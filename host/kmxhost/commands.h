@@ -1,0 +1,25 @@
+// The host program's commands. Each takes its own arguments (after the command name) and
+// returns the process exit code.
+#pragma once
+
+#include <string>
+#include <vector>
+
+using Arguments = std::vector<std::string>;
+
+struct Command {
+    const char* name;
+    const char* usage;
+    const char* summary;
+    int (*run)(const Arguments& arguments);
+};
+
+int RunInfo(const Arguments& arguments);
+int RunSample(const Arguments& arguments);
+
+// Takes "--name value" out of arguments; false when absent.
+bool TakeOption(Arguments* arguments, const std::string& name, std::string* value);
+// Takes a bare "--name" out of arguments.
+bool TakeFlag(Arguments* arguments, const std::string& name);
+// A text in the ANSI code page, as modules write it, in UTF-8 for the terminal.
+std::string AnsiToUtf8(const char* text);

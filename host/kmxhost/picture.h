@@ -1,0 +1,33 @@
+// Pictures as the host hands them to a module: 24-bit device-independent bitmaps, rows
+// bottom-up, each padded to 4 bytes.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct Picture {
+    BITMAPINFOHEADER header = {};
+    std::vector<uint8_t> bits;
+
+    int Width() const { return header.biWidth; }
+    int Height() const { return header.biHeight; }
+    size_t Stride() const { return (static_cast<size_t>(Width()) * 3 + 3) & ~size_t{3}; }
+    // Pixel (x, y) with y = 0 the top row, in memory order blue, green, red.
+    uint8_t* Pixel(int x, int y) { return bits.data() + (Height() - 1 - y) * Stride() + 3 * x; }
+    const uint8_t* Pixel(int x, int y) const { return bits.data() + (Height() - 1 - y) * Stride() + 3 * x; }
+};
+
+Picture MakePicture(int width, int height);
+
+// A picture with shapes, stripes and gradients, so that both band directions show.
+Picture BuiltinPicture(int width = 320, int height = 240);
+
+// PNG, JPEG or BMP through stb_image; false with a reason in error.
+bool LoadPicture(const std::string& path, Picture* picture, std::string* error);
+bool SavePng(const Picture& picture, const std::string& path);
+
+// The pictures side by side in rows of `columns`, on a dark ground with a gap between them.
+Picture ContactSheet(const std::vector<Picture>& pictures, int columns);

@@ -1,0 +1,83 @@
+// kmAction: configure, the render actions (begin, frame, end) and compare.
+#include <cstring>
+
+#include "config/configure_action.h"
+#include "interface/kmx32.h"
+#include "interface/module.h"
+
+namespace {
+
+bool HasKeys(const KeySeq* sequence) {
+    return sequence && sequence->count > 0 && sequence->keys;
+}
+
+// The options for the frame at record->time. The found key's block goes in first, so a pair
+// of keys with one time (no interpolation possible) shows the found key's options.
+bool FrameOptions(ActionRecord* record, RenderRecord* render) {
+    if (!HasKeys(record->keySeq)) return false;
+    Key* found = nullptr;
+    kmx32FindKey(record->keySeq, &found, record->clipLength, record->time);
+    if (!found) return false;
+
+    *render->block = *found->block;
+    if (record->clipLength > 1 && found != record->keySeq->keys)
+        MirrorParamProc(kParamInterpolate, record->time, &render->block, found - 1, found);
+    return true;
+}
+
+int Render(ActionRecord* record) {
+    ParamBlock options = {};
+    RenderRecord render = {};
+    render.block = &options;
+    render.fieldMode = record->fieldMode;
+    render.fieldFlag = record->fieldFlag;
+    render.action = record->action;
+    render.instance = record->instance;
+    if (record->action != kActionEnd) {
+        const BITMAPINFOHEADER* header = record->bitmapInfo;
+        render.srcBits = record->srcBits;
+        render.dstBits = record->dstBits;
+        render.width = header->biWidth;
+        render.pixelBytes = header->biBitCount / 8;
+        render.rowBytes = render.width * render.pixelBytes;
+        render.height = header->biHeight;
+    }
+
+    if (record->action == kActionBegin) {
+        // A render with no key frames has nothing to show and needs no tables.
+        if (!HasKeys(record->keySeq)) return 0;
+        options = *record->keySeq->keys[0].block;
+    } else if (record->action == kActionFrame) {
+        if (!render.instance) return 0;
+        if (!FrameOptions(record, &render)) return 0;
+    }
+
+    const int result = MirrorRenderProc(&render);
+    if (result >= kRenderOutOfMemory) {
+        ShowModuleString(record->messageProc, static_cast<UINT>(result));
+        return 0;
+    }
+    // After end the record must not keep the address of the released tables: a later
+    // frame on it then answers 0 instead of using freed memory.
+    if (record->action == kActionBegin || (record->action == kActionEnd && result == kRenderDone))
+        record->instance = render.instance;
+    return result;
+}
+
+}  // namespace
+
+extern "C" int WINAPI kmAction(int, ActionRecord* record) {
+    switch (record->action) {
+        case kActionConfigure:
+            return ConfigureAction(record);
+        case kActionCompare:
+            return KeyBlocksEqual(record->keySeq, MirrorParamProc, record->otherTime, record->time,
+                                  sizeof(ParamBlock));
+        case kActionBegin:
+        case kActionFrame:
+        case kActionEnd:
+            return Render(record);
+        default:
+            return 0;
+    }
+}

@@ -1,0 +1,8 @@
+#include <cstring>
+
+#include "interface/module.h"
+
+extern "C" int WINAPI kmExpress(FilterInfo* destination) {
+    if (destination) std::memcpy(destination, g_filterTable, sizeof g_filterTable);
+    return 1;
+}
