@@ -1,1 +1,30 @@
+# Windows programs of this tree run under Wine, each test in the tree's own prefix.
+set(WINE_PREFIX ${CMAKE_BINARY_DIR}/wineprefix)
+set(XVFB_DISPLAY_FILE ${CMAKE_BINARY_DIR}/xvfb.display)
+set(WINE_RUN ${CMAKE_BINARY_DIR}/wine-run)
+configure_file(${PROJECT_SOURCE_DIR}/scripts/wine-run.sh.in ${WINE_RUN}
+  FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE
+  @ONLY)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${WINE_RUN})
 
+add_test(NAME wine_prefix_setup COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine-prefix.sh ${WINE_PREFIX})
+set_tests_properties(wine_prefix_setup PROPERTIES FIXTURES_SETUP wine_prefix)
+add_test(NAME wine_server_stop COMMAND sh -c "WINEPREFIX=${WINE_PREFIX} wineserver -k </dev/null >/dev/null 2>&1 || true")
+set_tests_properties(wine_server_stop PROPERTIES FIXTURES_CLEANUP wine_prefix)
+
+add_test(NAME xvfb_start COMMAND ${PROJECT_SOURCE_DIR}/scripts/xvfb.sh start ${XVFB_DISPLAY_FILE})
+set_tests_properties(xvfb_start PROPERTIES FIXTURES_SETUP display)
+add_test(NAME xvfb_stop COMMAND ${PROJECT_SOURCE_DIR}/scripts/xvfb.sh stop ${XVFB_DISPLAY_FILE})
+set_tests_properties(xvfb_stop PROPERTIES FIXTURES_CLEANUP display)
+
+# add_wine_test(NAME TARGET [DISPLAY] [ARGS ...]): one test process per group of cases, since
+# each Wine process costs a fraction of a second.
+function(add_wine_test name target)
+  cmake_parse_arguments(PARSE_ARGV 2 WT "DISPLAY" "" "ARGS")
+  add_test(NAME ${name} COMMAND ${target} ${WT_ARGS} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  set(fixtures wine_prefix)
+  if(WT_DISPLAY)
+    list(APPEND fixtures display)
+  endif()
+  set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "${fixtures}" TIMEOUT 300)
+endfunction()

@@ -26,6 +26,14 @@ std::string FramePath(const std::string& folder, int index) {
     return folder + "/" + name;
 }
 
+// The output folder and any missing folders above it.
+void MakeFolders(const std::string& folder) {
+    for (size_t slash = folder.find_first_of("\\/", 1); slash != std::string::npos;
+         slash = folder.find_first_of("\\/", slash + 1))
+        CreateDirectoryA(folder.substr(0, slash).c_str(), nullptr);
+    CreateDirectoryA(folder.c_str(), nullptr);
+}
+
 }  // namespace
 
 int RunSample(const Arguments& given) {
@@ -68,7 +76,7 @@ int RunSample(const Arguments& given) {
         return 1;
     }
 
-    CreateDirectoryA(folder.c_str(), nullptr);
+    MakeFolders(folder);
     for (size_t i = 0; i < clip.frames.size(); ++i) {
         if (!SavePng(clip.frames[i], FramePath(folder, static_cast<int>(i)))) {
             std::fprintf(stderr, "kmxhost: cannot write %s\n", FramePath(folder, static_cast<int>(i)).c_str());
