@@ -48,6 +48,17 @@ struct Clip {
         reference::Mirror(src, &expected, options.direction, options.mirrorSize, record.fieldMode, 3 * src.width);
         return expected.memory;
     }
+
+    // Renders the frame at `time` and checks it shows exactly `options`.
+    testing::AssertionResult FrameShows(uint32_t time, ParamBlock options) {
+        const std::vector<uint8_t> expected = Expected(options);
+        if (const int result = Act(kActionFrame, time); result != 1)
+            return testing::AssertionFailure() << "frame answered " << result;
+        if (dst.memory != expected)
+            return testing::AssertionFailure() << "frame at " << time << " does not show {" << options.direction
+                                               << ", " << options.mirrorSize << "}";
+        return testing::AssertionSuccess();
+    }
 };
 
 TEST(RenderActions, ClipWithInterpolatedKeys) {
@@ -55,11 +66,7 @@ TEST(RenderActions, ClipWithInterpolatedKeys) {
     ASSERT_EQ(clip.Act(kActionBegin), 1);
     ASSERT_NE(clip.record.instance, nullptr);
     const int32_t sizes[] = {10, 17, 23, 30, 37, 43, 50, 57, 63, 70};
-    for (uint32_t time = 0; time <= 9; ++time) {
-        const std::vector<uint8_t> expected = clip.Expected({0, sizes[time]});
-        EXPECT_EQ(clip.Act(kActionFrame, time), 1);
-        EXPECT_EQ(clip.dst.memory, expected) << "time " << time;
-    }
+    for (uint32_t time = 0; time <= 9; ++time) EXPECT_TRUE(clip.FrameShows(time, {0, sizes[time]}));
     EXPECT_EQ(clip.Act(kActionEnd), 1);
     EXPECT_EQ(clip.record.instance, nullptr);  // so that a late frame cannot reach freed tables
     EXPECT_EQ(clip.Act(kActionFrame, 3), 0);
@@ -95,9 +102,7 @@ TEST(RenderActions, OptionsOfAFrame) {
         Clip clip({{0, {0, 2}}, {2, {0, 20}}, {6, {1, 60}}});
         clip.record.clipLength = c.clipLength;
         ASSERT_EQ(clip.Act(kActionBegin), 1);
-        const std::vector<uint8_t> expected = clip.Expected(c.options);
-        EXPECT_EQ(clip.Act(kActionFrame, c.time), 1);
-        EXPECT_EQ(clip.dst.memory, expected) << "clip length " << c.clipLength << " time " << c.time;
+        EXPECT_TRUE(clip.FrameShows(c.time, c.options)) << "clip length " << c.clipLength;
         clip.Act(kActionEnd);
     }
 }
@@ -106,9 +111,7 @@ TEST(RenderActions, OptionsOfAFrame) {
 TEST(RenderActions, KeysWithOneTimeShowTheFoundKey) {
     Clip clip({{5, {0, 10}}, {5, {1, 30}}});
     ASSERT_EQ(clip.Act(kActionBegin), 1);
-    const std::vector<uint8_t> expected = clip.Expected({1, 30});
-    EXPECT_EQ(clip.Act(kActionFrame, 3), 1);
-    EXPECT_EQ(clip.dst.memory, expected);
+    EXPECT_TRUE(clip.FrameShows(3, {1, 30}));
     clip.Act(kActionEnd);
 }
 
@@ -117,9 +120,7 @@ TEST(RenderActions, SingleKeyIsUsedAsItIs) {
     Clip clip({{4, {1, 12}}});
     clip.record.clipLength = 30;
     ASSERT_EQ(clip.Act(kActionBegin), 1);
-    const std::vector<uint8_t> expected = clip.Expected({1, 12});
-    EXPECT_EQ(clip.Act(kActionFrame, 20), 1);
-    EXPECT_EQ(clip.dst.memory, expected);
+    EXPECT_TRUE(clip.FrameShows(20, {1, 12}));
     clip.Act(kActionEnd);
 }
 
@@ -128,9 +129,7 @@ TEST(RenderActions, GeometryFromTheBitmapHeader) {
     Clip clip({{0, {0, 6}}}, 101, 9);
     ASSERT_EQ(clip.src.stride, 304u);
     ASSERT_EQ(clip.Act(kActionBegin), 1);
-    const std::vector<uint8_t> expected = clip.Expected({0, 6});
-    EXPECT_EQ(clip.Act(kActionFrame, 0), 1);
-    EXPECT_EQ(clip.dst.memory, expected);
+    EXPECT_TRUE(clip.FrameShows(0, {0, 6}));
     clip.Act(kActionEnd);
 }
 
