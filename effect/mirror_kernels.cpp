@@ -11,8 +11,8 @@ inline int64_t SourceOrSelf(int64_t source, int64_t self, int64_t count) {
 }  // namespace
 
 // pos counts through the band and b moves with the destination; when pos wraps at the band
-// size the source jumps back to b. This is exactly the loop hosts have rendered with, so a
-// size outside 2..100 (zero, negative, huge) maps the same way it always has.
+// size the source jumps back to b. Sizes outside 2..100 (zero, negative, huge) go through the
+// same loop, so clips rendered before with such sizes come out the same.
 void MirrorRowsFullPeriod(const uint8_t* const* srcRows, uint8_t* const* dstRows, int64_t rows,
                           size_t rowBytes, int32_t size) {
     int64_t pos = 0;
@@ -30,7 +30,7 @@ void MirrorRowsFullPeriod(const uint8_t* const* srcRows, uint8_t* const* dstRows
 }
 
 // Not the full-period rule at half the size: row 0 reaches one row up, and each later period
-// begins with two rows of the same offset. Interlaced hosts rely on this picture.
+// begins with two rows of the same offset. The quirk is kept: earlier renders must not change.
 void MirrorRowsHalfPeriod(const uint8_t* const* srcRows, uint8_t* const* dstRows, int64_t rows,
                           size_t rowBytes, int32_t size) {
     const int64_t half = FloorHalf(size);

@@ -38,7 +38,7 @@ int End(RenderRecord* record) {
     return kRenderDone;
 }
 
-// Interlaced hosts render fields 11 and 12 elsewhere and leave them to us only to skip.
+// Fields 11 and 12 with fieldFlag set are left alone: not the pixels, not even the tables.
 bool SkipsField(const RenderRecord* record) {
     return record->fieldFlag != 0 && (record->fieldMode == 11 || record->fieldMode == 12);
 }
