@@ -18,7 +18,8 @@ int WINAPI CaptureSampleClip(SampleClipRequest* request, ParamProc paramProc, Re
     g_handed.lastRequest = request;
     g_handed.lastRequestKeySeq = request ? request->keySeq : nullptr;
     g_handed.lastFlags = flags;
-    return g_sampleClip(request, paramProc, renderProc, flags);
+    g_handed.lastResult = g_sampleClip(request, paramProc, renderProc, flags);
+    return g_handed.lastResult;
 }
 
 int WINAPI CaptureKeyBlocksEqual(KeySeq* sequence, ParamProc paramProc, unsigned otherTime, unsigned time,

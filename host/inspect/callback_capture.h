@@ -18,6 +18,7 @@ struct HandedCallbacks {
     const SampleClipRequest* lastRequest = nullptr;  // as RenderSampleClip received it
     KeySeq* lastRequestKeySeq = nullptr;             // its keySeq during the call
     int lastFlags = 0;
+    int lastResult = 0;                              // what the host library answered
     int keyBlocksEqualCalls = 0;
 };
 
