@@ -138,9 +138,11 @@ void CheckDescriptor(ModuleUnderTest* m, Report* report) {
                   Format("paramSize %u", static_cast<unsigned>(d.paramSize)));
     m->paramSize = d.paramSize >= 1 && d.paramSize <= 4096 ? d.paramSize : 8;
 
+    // A module that reads the record faults on the page, and the crash fails the run.
     void* page = NoAccessPage();
     const int help = module.kmGetInfo(0, 0, 3, page);
-    report->Check(Format("kmGetInfo 3: answers the help context (%d) without reading its record", help), true);
+    report->Check(Format("kmGetInfo 3: answers the help context (%d), the same every time, without reading its record", help),
+                  module.kmGetInfo(0, 0, 3, page) == help);
     bool others = true;
     std::string answers;
     for (int type : {2, 4, 5, 100, -1, INT32_MIN}) {
