@@ -1,7 +1,8 @@
 # The two commands of the README. Both install what is missing first (scripts/setup.sh).
 JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 60
 
-.PHONY: all setup demo test test-native test-asan test-win32 clean
+.PHONY: all setup demo test test-native test-asan test-tsan test-win32 fuzz clean
 
 all: demo
 
@@ -13,7 +14,7 @@ demo: setup
 	cmake --build --preset win32 -j $(JOBS)
 	scripts/demo.sh
 
-test: setup test-native test-asan test-win32
+test: setup test-native test-asan test-tsan test-win32
 
 test-native:
 	cmake --preset native
@@ -25,10 +26,21 @@ test-asan:
 	cmake --build --preset native-asan -j $(JOBS)
 	ctest --preset native-asan -j $(JOBS)
 
+test-tsan:
+	cmake --preset native-tsan
+	cmake --build --preset native-tsan -j $(JOBS)
+	ctest --preset native-tsan -j $(JOBS)
+
 test-win32:
 	cmake --preset win32
 	cmake --build --preset win32 -j $(JOBS)
 	ctest --preset win32 -j $(JOBS)
+
+# Each libFuzzer target for FUZZ_SECONDS (ASan and UBSan on), from fuzz/corpus/.
+fuzz: setup
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
+	scripts/fuzz.sh build/fuzz $(FUZZ_SECONDS)
 
 clean:
 	rm -rf build

@@ -28,3 +28,17 @@ function(add_wine_test name target)
   endif()
   set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "${fixtures}" TIMEOUT 300)
 endfunction()
+
+# add_wine_heap_test(NAME TARGET [DISPLAY] [ARGS ...]): like add_wine_test, under Wine's heap
+# checks (scripts/wine-heap-check.sh); the test fails on any heap report of Wine's.
+function(add_wine_heap_test name target)
+  cmake_parse_arguments(PARSE_ARGV 2 WT "DISPLAY" "" "ARGS")
+  add_test(NAME ${name}
+    COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine-heap-check.sh ${WINE_RUN} $<TARGET_FILE:${target}> ${WT_ARGS}
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  set(fixtures wine_prefix)
+  if(WT_DISPLAY)
+    list(APPEND fixtures display)
+  endif()
+  set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "${fixtures}" TIMEOUT 300)
+endfunction()

@@ -4,10 +4,11 @@
 set -euo pipefail
 
 native=(g++ make cmake git googletest libgtest-dev libbenchmark-dev libstb-dev locales)
+fuzz=(clang libclang-rt-14-dev)
 win32=(g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32:i386 xvfb xauth fonts-arphic-uming icoutils)
 
 missing=()
-for pkg in "${native[@]}" "${win32[@]}"; do
+for pkg in "${native[@]}" "${fuzz[@]}" "${win32[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
   [ "$status" = "install ok installed" ] || missing+=("$pkg")
 done

@@ -10,6 +10,7 @@ const Command kCommands[] = {
     {"info", "info [--module PATH]", "print the module's filter descriptor, decoded", RunInfo},
     {"sample", "sample [PICTURE] [--out DIR] [--vertical] [--module PATH]",
      "render the effect's sample clip into PNG frames and a contact sheet", RunSample},
+    {"validate", "validate PATH.kmx [--mirror]", "check any module against what a host expects of it", RunValidate},
 };
 
 int Usage() {

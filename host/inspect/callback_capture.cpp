@@ -1,0 +1,48 @@
+#include "callback_capture.h"
+
+#include "import_hook.h"
+
+namespace {
+
+using SampleClipFn = int(WINAPI*)(SampleClipRequest*, ParamProc, RenderProc, int);
+using KeyBlocksEqualFn = int(WINAPI*)(KeySeq*, ParamProc, unsigned, unsigned, int);
+
+HandedCallbacks g_handed;
+SampleClipFn g_sampleClip;
+KeyBlocksEqualFn g_keyBlocksEqual;
+
+int WINAPI CaptureSampleClip(SampleClipRequest* request, ParamProc paramProc, RenderProc renderProc, int flags) {
+    g_handed.paramProc = paramProc;
+    g_handed.renderProc = renderProc;
+    ++g_handed.sampleClipCalls;
+    g_handed.lastRequest = request;
+    g_handed.lastRequestKeySeq = request ? request->keySeq : nullptr;
+    g_handed.lastFlags = flags;
+    g_handed.lastResult = g_sampleClip(request, paramProc, renderProc, flags);
+    return g_handed.lastResult;
+}
+
+int WINAPI CaptureKeyBlocksEqual(KeySeq* sequence, ParamProc paramProc, unsigned otherTime, unsigned time,
+                                 int blockSize) {
+    if (paramProc) g_handed.paramProc = paramProc;
+    ++g_handed.keyBlocksEqualCalls;
+    return g_keyBlocksEqual(sequence, paramProc, otherTime, time, blockSize);
+}
+
+}  // namespace
+
+CallbackCapture::CallbackCapture(HMODULE module) {
+    g_handed = HandedCallbacks();
+    sampleClip_ = std::make_unique<ImportHook>(module, "Kmx32.dll", "RenderSampleClip",
+                                               reinterpret_cast<void*>(&CaptureSampleClip));
+    g_sampleClip = reinterpret_cast<SampleClipFn>(sampleClip_->Original());
+    keyBlocksEqual_ = std::make_unique<ImportHook>(module, "Kmx32.dll", "KeyBlocksEqual",
+                                                   reinterpret_cast<void*>(&CaptureKeyBlocksEqual));
+    g_keyBlocksEqual = reinterpret_cast<KeyBlocksEqualFn>(keyBlocksEqual_->Original());
+}
+
+CallbackCapture::~CallbackCapture() = default;
+
+bool CallbackCapture::HooksSampleClip() const { return sampleClip_->Active(); }
+bool CallbackCapture::HooksKeyBlocksEqual() const { return keyBlocksEqual_->Active(); }
+const HandedCallbacks& CallbackCapture::Handed() const { return g_handed; }

@@ -1,0 +1,30 @@
+#!/bin/sh
+# expect_failures.sh WINE_RUN KMXHOST MODULE: the validator, run on broken.kmx, must fail it,
+# name each of its faults, and still pass the checks the module does meet.
+set -u
+wine_run=$1 kmxhost=$2 module=$3
+output=$("$wine_run" "$kmxhost" validate "$module" 2>/dev/null)
+status=$?
+echo "$output"
+failed=0
+expect() {
+  if ! printf '%s\n' "$output" | grep -qF -- "$1"; then
+    echo "expected a line: $1"
+    failed=1
+  fi
+}
+expect "  FAIL  exports: exactly kmAction @1, kmExpress @2, kmGetInfo @3"
+expect "  FAIL  kmExpress: answers 1 and writes exactly the 288 bytes"
+expect "  FAIL  operations 4 to 65535: answer 1 and write nothing"
+expect "  FAIL  frames: answer 1 and allocate nothing"
+expect "  FAIL  end: answers 1, sets instance to 0 and releases"
+expect "  FAIL  frame sizes: the source is left unchanged"
+expect "  FAIL  frame sizes: nothing is written before or behind the destination's rows"
+expect "  FAIL  frame sizes: the output is deterministic"
+expect "  ok    kmExpress: a null destination answers 1"
+expect "  ok    copy: answers 1 with keyA's block exactly"
+expect "  ok    frame without begin (instance 0): answers 0 and writes nothing"
+expect "verdict: FAIL"
+[ "$status" -eq 1 ] || { echo "the validator exited with $status, not 1"; failed=1; }
+[ "$failed" -eq 0 ] && echo "validate_catches_faults: every fault of broken.kmx reported"
+exit $failed
