@@ -29,7 +29,10 @@ test-asan:
 test-tsan:
 	cmake --preset native-tsan
 	cmake --build --preset native-tsan -j $(JOBS)
-	ctest --preset native-tsan -j $(JOBS)
+	@# Kernels with wide mmap randomisation refuse gcc's TSan runtime; without ASLR it starts.
+	if setarch $$(uname -m) -R true 2>/dev/null; then \
+	  setarch $$(uname -m) -R ctest --preset native-tsan -j $(JOBS); \
+	else ctest --preset native-tsan -j $(JOBS); fi
 
 test-win32:
 	cmake --preset win32
