@@ -10,6 +10,8 @@ const Command kCommands[] = {
     {"info", "info [--module PATH]", "print the module's filter descriptor, decoded", RunInfo},
     {"sample", "sample [PICTURE] [--out DIR] [--vertical] [--module PATH]",
      "render the effect's sample clip into PNG frames and a contact sheet", RunSample},
+    {"configure", "configure [PICTURE] [--module PATH]",
+     "open the settings dialog on two key frames; OK prints the edited keys", RunConfigure},
 };
 
 int Usage() {
