@@ -50,9 +50,7 @@ void Load(ImageButton* button, HINSTANCE module, const char* text) {
         button->bitmaps.push_back(LoadBitmapA(module, MAKEINTRESOURCEA(image.bitmapId)));
 }
 
-void Paint(HWND window, const ImageButton* button) {
-    PAINTSTRUCT paint;
-    HDC dc = BeginPaint(window, &paint);
+void Draw(HWND window, HDC dc, const ImageButton* button) {
     RECT client;
     GetClientRect(window, &client);
     const bool down = button->pressed || button->checked;
@@ -70,7 +68,6 @@ void Paint(HWND window, const ImageButton* button) {
         SelectObject(source, old);
         DeleteDC(source);
     }
-    EndPaint(window, &paint);
 }
 
 void Click(HWND window, ImageButton* button) {
@@ -122,8 +119,14 @@ LRESULT CALLBACK ImageButtonProc(HWND window, UINT message, WPARAM wParam, LPARA
             button->checked = wParam == BST_CHECKED;
             InvalidateRect(window, nullptr, FALSE);
             return 0;
-        case WM_PAINT:
-            Paint(window, button);
+        case WM_PAINT: {
+            PAINTSTRUCT paint;
+            Draw(window, BeginPaint(window, &paint), button);
+            EndPaint(window, &paint);
+            return 0;
+        }
+        case WM_PRINTCLIENT:
+            Draw(window, reinterpret_cast<HDC>(wParam), button);
             return 0;
         default:
             break;
