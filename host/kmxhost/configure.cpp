@@ -67,6 +67,14 @@ int RunConfigure(const Arguments& given) {
     }
     source = FitPreview(source);
 
+    // Without a display no dialog can open, and the module would only answer "not confirmed".
+    if (HWND probe = CreateWindowA("STATIC", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr)) {
+        DestroyWindow(probe);
+    } else {
+        std::fprintf(stderr, "kmxhost: no window can be opened: is DISPLAY set?\n");
+        return 1;
+    }
+
     LoadedModule module;
     if (!module.Load(modulePath, &error)) {
         std::fprintf(stderr, "kmxhost: %s\n", error.c_str());

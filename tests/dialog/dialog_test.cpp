@@ -75,6 +75,8 @@ TEST_P(Opening, ClampsTheSizeIntoTheBlockAndMarksTheDirection) {
         EXPECT_EQ(IsDlgButtonChecked(r.dialog, kControlHorizontal), c.horizontal ? BST_CHECKED : BST_UNCHECKED);
         EXPECT_EQ(IsDlgButtonChecked(r.dialog, kControlVertical), c.vertical ? BST_CHECKED : BST_UNCHECKED);
         EXPECT_EQ(GetFocus(), r.Item(kControlSizeEdit));
+        EXPECT_TRUE(KillTimer(r.dialog, reinterpret_cast<UINT_PTR>(r.context)))
+            << "the size check runs with the context's address as its identifier";
         r.End(IDCANCEL);
     });
     EXPECT_EQ(result, 0);

@@ -1,6 +1,7 @@
 // The stand-in host's part of the dialog: the preview run, the key strip, the time slider,
 // the icon buttons and Add, seen from the module's side.
 #include <windows.h>
+#include <commctrl.h>
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,19 @@ TEST(HostPreview, RunsFromBeginAtOpeningToEndAtClosing) {
     });
     EXPECT_TRUE(Contains(run.log, "host renders: end"));
     EXPECT_EQ(kmx32PreviewTimerRunning(), 0);
+}
+
+TEST(HostViewer, PassesOnWmHscrollOnlyFromTheTrackBar) {
+    HostKeys keys({{0, {0, 10}}});
+    DialogRun run(&keys);
+    run.Run([](DialogRun& r) {
+        r.ClearLog();
+        SendMessageA(r.dialog, WM_HSCROLL, TB_ENDTRACK, reinterpret_cast<LPARAM>(r.Item(kControlTimeSlider)));
+        EXPECT_EQ(r.TakeLog(), Lines{});
+        SendMessageA(r.dialog, WM_HSCROLL, TB_ENDTRACK, reinterpret_cast<LPARAM>(r.Item(kControlTrackBar)));
+        EXPECT_TRUE(Contains(r.TakeLog(), "kmx32CloseTimer"));
+        r.End(IDCANCEL);
+    });
 }
 
 TEST(HostKeyStrip, SelectionMovesCurrentKeyAndNoticesTheDialog) {
