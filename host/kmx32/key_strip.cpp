@@ -129,8 +129,6 @@ LRESULT CALLBACK KeyStripProc(HWND window, UINT message, WPARAM wParam, LPARAM l
         case kStripSelect:
             Select(window, strip, static_cast<int>(wParam));
             return 0;
-        case kStripGetSelection:
-            return strip->selection;
         case kStripSetTime:
             strip->time = static_cast<uint32_t>(wParam);
             InvalidateRect(window, nullptr, TRUE);

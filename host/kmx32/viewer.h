@@ -55,7 +55,6 @@ enum KeyStripMessage : UINT {
     kStripAttach = WM_USER + 1,  // lParam: the DialogContext; selects the context's currentKey
     kStripSelect = WM_USER + 2,  // wParam: key index or -1; moves currentKey and sends the notice
     kStripSetTime = WM_USER + 3, // wParam: the preview time, drawn as a cursor
-    kStripGetSelection = WM_USER + 4,
     kStripRefresh = WM_USER + 5, // the key array changed
 };
 

@@ -320,8 +320,6 @@ std::vector<std::string> DialogRun::TakeLog() {
     return taken;
 }
 
-DialogRun* CurrentRun() { return g_run; }
-
 void Log(const char* format, ...) {
     if (!g_run) return;
     char line[512];

@@ -87,6 +87,5 @@ private:
     Script script_;
 };
 
-// The run in progress (one configure action at a time, as in a host).
-DialogRun* CurrentRun();
+// A line in the log of the run in progress, if any.
 void Log(const char* format, ...);
