@@ -178,7 +178,9 @@ TEST(Bitmap400, HoldsFivePicturesOnLightGreyInTheStandardPalette) {
             ink[x / 16] += index != kGrey;
             white[x / 16] += index == kWhite;
             black[x / 16] += index == kBlack;
-            if (x < 16) EXPECT_EQ(index, bitmap.Index(x + 16, y)) << "the two play pictures at " << x << "," << y;
+            if (x < 16) {
+                EXPECT_EQ(index, bitmap.Index(x + 16, y)) << "the two play pictures at " << x << "," << y;
+            }
         }
     EXPECT_EQ(bitmap.Index(0, 0), kGrey) << "background";
     EXPECT_EQ(ink[0], black[0]) << "the play triangle is black";
