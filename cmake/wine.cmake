@@ -7,8 +7,10 @@ configure_file(${PROJECT_SOURCE_DIR}/scripts/wine-run.sh.in ${WINE_RUN}
   @ONLY)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${WINE_RUN})
 
-add_test(NAME wine_prefix_setup COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine-prefix.sh ${WINE_PREFIX})
-set_tests_properties(wine_prefix_setup PROPERTIES FIXTURES_SETUP wine_prefix)
+# The prefix's first process starts Wine's desktop, which keeps the display it found for the
+# whole server: without Xvfb up by then, every dialog of the run fails to open.
+add_test(NAME wine_prefix_setup COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine-prefix.sh ${WINE_PREFIX} ${XVFB_DISPLAY_FILE})
+set_tests_properties(wine_prefix_setup PROPERTIES FIXTURES_SETUP wine_prefix FIXTURES_REQUIRED display)
 add_test(NAME wine_server_stop COMMAND sh -c "WINEPREFIX=${WINE_PREFIX} wineserver -k </dev/null >/dev/null 2>&1 || true")
 set_tests_properties(wine_server_stop PROPERTIES FIXTURES_CLEANUP wine_prefix)
 

@@ -1,4 +1,49 @@
+// The configure action: the settings dialog edits a duplicate of the host's key frames,
+// which replaces the host's sequence on OK and is released on any other ending.
 #include "config/configure_action.h"
 
-// The settings dialog is not built yet: nothing is confirmed, so the host keeps its keys.
-int ConfigureAction(ActionRecord*) { return 0; }
+#include "config/dialog_context.h"
+#include "config/dialog_ids.h"
+#include "config/dialog_proc.h"
+#include "interface/kmx32.h"
+#include "interface/module.h"
+
+int ConfigureAction(ActionRecord* record) {
+    // The host and the dialog hold addresses of these three until the modal run returns.
+    DialogContext context = {};
+    KeySeq duplicate = {};
+    ParamBlock workBlock = {};
+
+    context.action = *record;
+    context.paramSize = sizeof(ParamBlock);
+    context.paramProc = MirrorParamProc;
+    context.filterInfo = &g_filterTable[0];
+    context.moduleHandle = g_moduleHandle;
+    context.renderProc = MirrorRenderProc;
+    context.dialogProc = MirrorDlgProc;
+    context.reserved = 0;
+
+    if (!kmx32DupKeySeq(record->keySeq, &duplicate, sizeof(ParamBlock))) {
+        ShowModuleString(record->messageProc, kStringOutOfMemory);
+        return 0;
+    }
+    context.action.keySeq = &duplicate;
+    duplicate.paramProc = MirrorParamProc;
+    context.currentKey = duplicate.keys;
+    context.workBlock = &workBlock;
+    workBlock = *duplicate.keys[0].block;
+
+    const INT_PTR result = DialogBoxParamA(context.moduleHandle, MAKEINTRESOURCEA(kDialogTemplate),
+                                           record->parentWindow, HostViewerProc,
+                                           reinterpret_cast<LPARAM>(&context));
+    if (result == IDOK) {
+        // The host's record keeps its place and takes the duplicate's words, key array and all.
+        kmx32FreeKeySeq(record->keySeq);
+        *record->keySeq = duplicate;
+        return 1;
+    }
+    kmx32FreeKeySeq(&duplicate);
+    // A dialog that could not be created confirmed nothing, although -1 has its lowest bit set.
+    if (result == -1) return 0;
+    return static_cast<int>(result & 1);
+}

@@ -5,7 +5,10 @@ set -euo pipefail
 
 native=(g++ make cmake git googletest libgtest-dev libbenchmark-dev libstb-dev locales)
 fuzz=(clang libclang-rt-14-dev)
-win32=(g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32:i386 xvfb xauth fonts-arphic-uming icoutils)
+# python3 draws the module's button bitmap at build time; imagemagick takes the dialog's
+# screenshot (scripts/dialog-screenshot.sh).
+win32=(g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32:i386 xvfb xauth fonts-arphic-uming icoutils
+       python3 imagemagick)
 
 missing=()
 for pkg in "${native[@]}" "${fuzz[@]}" "${win32[@]}"; do

@@ -1,8 +1,13 @@
 #!/bin/sh
 # Makes the build tree's Wine prefix once and keeps a wineserver running for the test run.
 # Every descriptor of wineboot and wineserver is redirected: an inherited pipe hangs CTest.
+# With a display state file (scripts/xvfb.sh), Wine's desktop starts on that display.
 set -eu
 prefix=$1
+display_file=${2:-}
+if [ -z "${DISPLAY:-}" ] && [ -n "$display_file" ] && [ -s "$display_file" ]; then
+  export DISPLAY=":$(cat "$display_file")"
+fi
 export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 if [ ! -f "$prefix/.kmx-ready" ]; then
   rm -rf "$prefix"

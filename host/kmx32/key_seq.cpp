@@ -100,6 +100,14 @@ ParamBlock* OptionsAt(KeySeq* sequence, ParamProc paramProc, unsigned clipLength
     return options;
 }
 
+bool FillOptionsAt(KeySeq* sequence, ParamProc paramProc, unsigned clipLength, unsigned time, ParamBlock* block) {
+    Key* found = nullptr;
+    if (!kmx32FindKey(sequence, &found, clipLength, time)) return false;
+    *block = *found->block;
+    if (clipLength > 1 && found != sequence->keys) paramProc(kParamInterpolate, time, &block, found - 1, found);
+    return true;
+}
+
 void ReleaseOptions(ParamProc paramProc, ParamBlock* block) {
     if (block) paramProc(kParamFree, 0, &block, nullptr, nullptr);
 }

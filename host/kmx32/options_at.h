@@ -8,3 +8,5 @@
 // no keys or no memory; release it with ReleaseOptions.
 ParamBlock* OptionsAt(KeySeq* sequence, ParamProc paramProc, unsigned clipLength, unsigned time);
 void ReleaseOptions(ParamProc paramProc, ParamBlock* block);
+// The same options written into a block of the caller's; false (block untouched) without keys.
+bool FillOptionsAt(KeySeq* sequence, ParamProc paramProc, unsigned clipLength, unsigned time, ParamBlock* block);

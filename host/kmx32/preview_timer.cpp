@@ -1,5 +1,6 @@
 // The host's preview timer, which the dialog stops around every trackbar notification.
 #include "config/dialog_context.h"
+#include "host/kmx32/kmx32_host.h"
 #include "interface/kmx32.h"
 #include "viewer.h"
 
@@ -27,3 +28,5 @@ extern "C" int WINAPI kmx32CloseTimer(void) {
 }
 
 bool PreviewTimerRunning() { return g_previewTimer != 0; }
+
+extern "C" int WINAPI kmx32PreviewTimerRunning(void) { return PreviewTimerRunning() ? 1 : 0; }

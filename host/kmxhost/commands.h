@@ -17,6 +17,7 @@ struct Command {
 int RunInfo(const Arguments& arguments);
 int RunSample(const Arguments& arguments);
 int RunValidate(const Arguments& arguments);
+int RunConfigure(const Arguments& arguments);
 
 // Takes "--name value" out of arguments; false when absent.
 bool TakeOption(Arguments* arguments, const std::string& name, std::string* value);

@@ -11,6 +11,8 @@ const Command kCommands[] = {
     {"sample", "sample [PICTURE] [--out DIR] [--vertical] [--module PATH]",
      "render the effect's sample clip into PNG frames and a contact sheet", RunSample},
     {"validate", "validate PATH.kmx [--mirror]", "check any module against what a host expects of it", RunValidate},
+    {"configure", "configure [PICTURE] [--module PATH]",
+     "open the settings dialog on two key frames; OK prints the edited keys", RunConfigure},
 };
 
 int Usage() {

@@ -1,0 +1,121 @@
+// `kmxhost configure` as a person uses it: the program's dialog, worked from another process.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "config/dialog_ids.h"
+
+namespace {
+
+std::string ProgramFolder() {
+    char path[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string folder(path);
+    return folder.substr(0, folder.find_last_of("\\/") + 1);
+}
+
+class Kmxhost {
+public:
+    explicit Kmxhost(const std::string& arguments) {
+        SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+        HANDLE write = nullptr;
+        CreatePipe(&read_, &write, &inherit, 0);
+        SetHandleInformation(read_, HANDLE_FLAG_INHERIT, 0);
+        STARTUPINFOA startup = {};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdOutput = write;
+        startup.hStdError = write;
+        startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+        std::string command = "\"" + ProgramFolder() + "kmxhost.exe\" " + arguments;
+        started_ = CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                                  &process_);
+        CloseHandle(write);
+    }
+    ~Kmxhost() {
+        if (started_ && WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(process_.hProcess, 1);
+        if (started_) {
+            CloseHandle(process_.hProcess);
+            CloseHandle(process_.hThread);
+        }
+        CloseHandle(read_);
+    }
+
+    // The program's settings dialog, once it is up.
+    HWND Dialog(DWORD timeout = 15000) {
+        const DWORD start = GetTickCount();
+        while (started_ && GetTickCount() - start < timeout) {
+            found_ = nullptr;
+            EnumWindows(&Kmxhost::Visit, reinterpret_cast<LPARAM>(this));
+            if (found_ && GetDlgItem(found_, IDOK)) return found_;
+            Sleep(50);
+        }
+        return nullptr;
+    }
+
+    // Everything the program printed, after it has ended.
+    std::string Output(DWORD* exitCode) {
+        std::string output;
+        char buffer[512];
+        DWORD got = 0;
+        while (ReadFile(read_, buffer, sizeof buffer, &got, nullptr) && got > 0)
+            for (DWORD i = 0; i < got; ++i)
+                if (buffer[i] != '\r') output.push_back(buffer[i]);  // a console program's text mode
+        WaitForSingleObject(process_.hProcess, 15000);
+        GetExitCodeProcess(process_.hProcess, exitCode);
+        return output;
+    }
+
+private:
+    static BOOL CALLBACK Visit(HWND window, LPARAM self) {
+        auto* host = reinterpret_cast<Kmxhost*>(self);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(window, &owner);
+        char className[16] = {};
+        GetClassNameA(window, className, sizeof className);
+        if (owner == host->process_.dwProcessId && std::string(className) == "#32770" && IsWindowVisible(window)) {
+            host->found_ = window;
+            return FALSE;
+        }
+        return TRUE;
+    }
+
+    HANDLE read_ = nullptr;
+    PROCESS_INFORMATION process_ = {};
+    BOOL started_ = FALSE;
+    HWND found_ = nullptr;
+};
+
+TEST(KmxhostConfigure, OkPrintsTheEditedKeyFrames) {
+    Kmxhost program("configure");
+    HWND dialog = program.Dialog();
+    ASSERT_NE(dialog, nullptr);
+    SetDlgItemTextA(dialog, kControlSizeEdit, "55");
+    SendMessageA(GetDlgItem(dialog, kControlVertical), BM_CLICK, 0, 0);
+    SendMessageA(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+    DWORD exitCode = 1;
+    const std::string output = program.Output(&exitCode);
+    EXPECT_EQ(exitCode, 0u);
+    EXPECT_NE(output.find("OK: the key frames now read:\n"
+                          "  key 0 at time  0: vertical bands, size 55\n"
+                          "  key 1 at time 29: horizontal bands, size 70\n"),
+              std::string::npos)
+        << output;
+}
+
+TEST(KmxhostConfigure, CancelSaysNothingChanged) {
+    Kmxhost program("configure");
+    HWND dialog = program.Dialog();
+    ASSERT_NE(dialog, nullptr);
+    SetDlgItemTextA(dialog, kControlSizeEdit, "55");
+    SendMessageA(GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
+    DWORD exitCode = 1;
+    const std::string output = program.Output(&exitCode);
+    EXPECT_EQ(exitCode, 0u);
+    EXPECT_NE(output.find("Cancelled: nothing changed."), std::string::npos) << output;
+    EXPECT_EQ(output.find("size 55"), std::string::npos) << output;
+}
+
+}  // namespace
