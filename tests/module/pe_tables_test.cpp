@@ -91,8 +91,7 @@ TEST(PeTables, ImportsOnlyTheHostLibraryAndSystemDlls) {
     const std::set<std::string> hostLibrary = {
         "kmx32FindKey", "kmx32DupKeySeq", "kmx32FreeKeySeq", "KeyBlocksEqual", "RenderSampleClip",
         "kmx32CloseTimer", "kmx32OpenTimer", "InitSpinBox", "InitTrackBar", "HostViewerProc"};
-    ASSERT_TRUE(imports.count("kmx32.dll"));
-    for (const std::string& function : imports["kmx32.dll"]) EXPECT_TRUE(hostLibrary.count(function)) << function;
+    EXPECT_EQ(imports["kmx32.dll"], hostLibrary);
 
     const std::set<std::string> systemDlls = {"kernel32.dll", "user32.dll", "gdi32.dll", "msvcrt.dll",
                                               "advapi32.dll", "comctl32.dll"};
