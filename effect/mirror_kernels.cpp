@@ -64,5 +64,3 @@ void MirrorColumnsLoop(const uint8_t* src, uint8_t* dst, int32_t width, int32_t 
         std::memcpy(dst + unit * x, src + unit * SourceOrSelf(source, x, width), unit);
     }
 }
-
-ColumnKernel SelectColumnKernel(int32_t, int32_t) { return MirrorColumnsLoop; }

@@ -15,14 +15,8 @@ void MirrorRowsHalfPeriod(const uint8_t* const* srcRows, uint8_t* const* dstRows
                           size_t rowBytes, int32_t size);
 
 // Column pass on one row: pixel x takes pixel x - ⌊s/2⌋ + (x mod s), or itself when that
-// falls outside the row. Pixels move as whole units of pixelBytes.
-using ColumnKernel = void (*)(const uint8_t* src, uint8_t* dst, int32_t width, int32_t pixelBytes,
-                              int32_t size);
-
-// The straightforward loop form: a counter and a base per pixel. Every faster kernel must
-// match it byte for byte.
+// falls outside the row. Pixels move as whole units of pixelBytes. This is the straightforward
+// loop form, a counter and a base per pixel; the kernels of column_kernels.h must match it
+// byte for byte.
 void MirrorColumnsLoop(const uint8_t* src, uint8_t* dst, int32_t width, int32_t pixelBytes,
                        int32_t size);
-
-// The kernel for a frame of this pixel size and band size, chosen once per frame.
-ColumnKernel SelectColumnKernel(int32_t pixelBytes, int32_t size);

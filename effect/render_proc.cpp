@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "column_kernels.h"
 #include "global_heap.h"
 #include "mirror_kernels.h"
 #include "render_record.h"
@@ -85,10 +86,10 @@ int MirrorRows(RenderRecord* record) {
 
 int MirrorColumns(RenderRecord* record) {
     const int64_t rows = FrameRows(record);
-    const int32_t size = record->block->mirrorSize;
-    const ColumnKernel kernel = SelectColumnKernel(record->pixelBytes, size);
-    for (int64_t r = 0; r < rows; ++r)
-        kernel(record->srcRows[r], record->dstRows[r], record->width, record->pixelBytes, size);
+    ColumnPlan plan;  // the frame's masks: on the stack, since a frame allocates nothing
+    const ColumnKernel kernel =
+        SelectColumnKernel(&plan, record->width, record->pixelBytes, record->block->mirrorSize);
+    for (int64_t r = 0; r < rows; ++r) kernel(plan, record->srcRows[r], record->dstRows[r]);
     return kRenderDone;
 }
 
