@@ -23,9 +23,9 @@ ColumnKernel ScalarKernel(ColumnMode) { return ScalarColumnsRow; }
 }  // namespace
 
 const ColumnPath kColumnPaths[] = {
-    {"vbmi", 64, MaskKind::kPermute, HasVbmi, VbmiColumnKernel},
-    {"ssse3", 16, MaskKind::kShufflePair, HasSsse3, Ssse3ColumnKernel},
-    {"scalar", 0, MaskKind::kShufflePair, Always, ScalarKernel},
+    {"vbmi", 64, HasVbmi, VbmiColumnKernel},
+    {"ssse3", 16, HasSsse3, Ssse3ColumnKernel},
+    {"scalar", 0, Always, ScalarKernel},
 };
 const size_t kColumnPathCount = sizeof(kColumnPaths) / sizeof(kColumnPaths[0]);
 
@@ -34,7 +34,7 @@ ColumnKernel PrepareColumns(const ColumnPath& path, ColumnPlan* plan, int32_t wi
     if (path.chunkBytes == 0)
         PlanScalar(plan, width, pixelBytes, size);
     else
-        PlanColumns(plan, width, pixelBytes, size, path.chunkBytes, path.maskKind);
+        PlanColumns(plan, width, pixelBytes, size, path.chunkBytes);
     return path.kernelFor(plan->mode);
 }
 

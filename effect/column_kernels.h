@@ -13,7 +13,6 @@ using ColumnKernel = void (*)(const ColumnPlan& plan, const uint8_t* src, uint8_
 struct ColumnPath {
     const char* name;
     int32_t chunkBytes;  // 0 for the scalar path
-    MaskKind maskKind;
     bool (*supported)();  // whether this CPU runs the path's instructions
     // The path's row kernel for a plan of this mode, made with the path's chunk and masks.
     ColumnKernel (*kernelFor)(ColumnMode mode);

@@ -19,41 +19,55 @@ int64_t Gcd(int64_t a, int64_t b) {
 
 int64_t CeilDiv(int64_t a, int64_t b) { return (a + b - 1) / b; }
 
-bool ChunkSuitsKind(int32_t chunkBytes, MaskKind kind) {
-    if (kind == MaskKind::kShufflePair) return chunkBytes == 16;
-    return chunkBytes >= 16 && chunkBytes <= 64;  // indices up to 127
-}
+bool FitsOffset(int64_t value) { return value >= INT16_MIN && value <= INT16_MAX; }
 
-// Window-relative source indices of one chunk into the plan's encoding. False when a byte
-// falls outside the two-chunk window, which the chunk cannot reach.
-bool Encode(uint8_t* out, const int64_t* index, int32_t chunkBytes, MaskKind kind) {
-    for (int32_t i = 0; i < chunkBytes; ++i)
-        if (index[i] < 0 || index[i] >= 2 * chunkBytes) return false;
-    if (kind == MaskKind::kPermute) {
-        for (int32_t i = 0; i < chunkBytes; ++i) out[i] = static_cast<uint8_t>(index[i]);
-        return true;
-    }
+// Sources relative to the window start into a mask; false when one falls outside the window
+// of two chunks, which the chunk cannot reach.
+bool Encode(uint8_t* mask, const int64_t* sources, int64_t base, int32_t chunkBytes) {
     for (int32_t i = 0; i < chunkBytes; ++i) {
-        const bool low = index[i] < chunkBytes;
-        out[i] = low ? static_cast<uint8_t>(index[i]) : 0x80;
-        out[chunkBytes + i] = low ? 0x80 : static_cast<uint8_t>(index[i] - chunkBytes);
+        const int64_t index = sources[i] - base;
+        if (index < 0 || index >= 2 * chunkBytes) return false;
+        mask[i] = static_cast<uint8_t>(index);
     }
     return true;
 }
 
-bool FitsOffset(int64_t value) { return value >= INT16_MIN && value <= INT16_MAX; }
-
-bool StartVectorPlan(ColumnPlan* plan, int32_t chunkBytes, MaskKind kind, int64_t phases) {
-    if (!ChunkSuitsKind(chunkBytes, kind)) return false;
-    const int32_t maskBytes = kind == MaskKind::kShufflePair ? 2 * chunkBytes : chunkBytes;
+bool StartVectorPlan(ColumnPlan* plan, int32_t chunkBytes, int64_t phases) {
+    if (chunkBytes != 16 && chunkBytes != 64) return false;
     if (phases > ColumnPlan::kMaxPhases ||
-        static_cast<size_t>(phases + 1) * maskBytes > ColumnPlan::kMaskCapacity)
+        static_cast<size_t>(phases + 1) * chunkBytes > ColumnPlan::kMaskCapacity)
         return false;
     plan->chunkBytes = chunkBytes;
-    plan->maskBytes = maskBytes;
     plan->phases = static_cast<int32_t>(phases);
     return true;
 }
+
+// Inside the inner bands byte d reads byte d + p((x mod s) - h) of the source, x = ⌊d/p⌋:
+// with k = d mod ps that is p(⌊k/p⌋ - h), counted here without dividing per byte.
+class InnerSources {
+  public:
+    InnerSources(int64_t p, int64_t s, int64_t h) : p_(p), s_(s), h_(h) {}
+
+    // Sources of bytes d .. d + n - 1, and their lowest and highest.
+    void Fill(int64_t d, int32_t n, int64_t* sources, int64_t* lowest, int64_t* highest) const {
+        const int64_t k = d % (p_ * s_);
+        int64_t pixel = k / p_, byte = k % p_;
+        *lowest = INT64_MAX;
+        *highest = INT64_MIN;
+        for (int32_t i = 0; i < n; ++i) {
+            sources[i] = d + i + p_ * (pixel - h_);
+            if (sources[i] < *lowest) *lowest = sources[i];
+            if (sources[i] > *highest) *highest = sources[i];
+            if (++byte == p_) {
+                byte = 0;
+                if (++pixel == s_) pixel = 0;
+            }
+        }
+    }
+
+  private:
+    int64_t p_, s_, h_;
+};
 
 }  // namespace
 
@@ -62,19 +76,22 @@ void PlanScalar(ColumnPlan* plan, int32_t width, int32_t pixelBytes, int32_t siz
     plan->pixelBytes = pixelBytes;
     plan->size = size;
     plan->mode = ColumnMode::kScalar;
-    plan->chunkBytes = plan->maskBytes = plan->phases = 0;
+    plan->chunkBytes = plan->phases = 0;
     plan->leftPixels = plan->rightFrom = 0;
     plan->start = plan->mainChunks = 0;
     plan->tailAt = -1;
+    plan->uniformOffset = false;
     plan->bandPixels = (size >= 1 && size < width) ? size : width;
+    plan->bands = width > 0 ? (static_cast<int64_t>(width) + plan->bandPixels - 1) / plan->bandPixels : 0;
     plan->half = FloorHalf(size);
     plan->minRun = PTRDIFF_MAX;
+    plan->innerFirst = plan->innerEnd = 0;
+    plan->innerChunks = 0;
 }
 
-// Inside the inner bands, pixel x takes x - ⌊s/2⌋ + (x mod s): the byte mapping repeats every
-// s pixels, so the chunk masks repeat every lcm(s * pixelBytes, chunk) bytes.
-bool PlanPeriodic(ColumnPlan* plan, int32_t width, int32_t pixelBytes, int32_t size, int32_t chunkBytes,
-                  MaskKind kind) {
+// The byte mapping of the inner bands repeats every s pixels, so the chunk masks repeat every
+// lcm(s * pixelBytes, chunk) bytes.
+bool PlanPeriodic(ColumnPlan* plan, int32_t width, int32_t pixelBytes, int32_t size, int32_t chunkBytes) {
     PlanScalar(plan, width, pixelBytes, size);
     if (size < 1 || size >= width || pixelBytes < 1) return false;
     const int64_t p = pixelBytes, s = size, h = s / 2, chunk = chunkBytes;
@@ -85,49 +102,49 @@ bool PlanPeriodic(ColumnPlan* plan, int32_t width, int32_t pixelBytes, int32_t s
     const int64_t begin = p * firstPixel, end = p * endPixel;
     if (end - begin < chunk) return false;
     const int64_t period = p * s;
-    if (!StartVectorPlan(plan, chunkBytes, kind, period / Gcd(period, chunk))) return false;
+    if (!StartVectorPlan(plan, chunkBytes, period / Gcd(period, chunk))) return false;
 
-    auto source = [&](int64_t d) {
-        const int64_t x = d / p;
-        return p * (x - h + x % s) + d % p;
-    };
-    int64_t index[64];
-    // A chunk's window starts at its lowest source byte, or at `base` when one is given.
-    auto encodeChunk = [&](int64_t d, int64_t base, int32_t phase) {
-        for (int64_t i = 0; i < chunk; ++i) index[i] = source(d + i) - base;
-        return FitsOffset(base - d) && Encode(plan->masks + phase * plan->maskBytes, index, chunkBytes, kind);
-    };
-    auto lowest = [&](int64_t d) {
-        int64_t low = source(d);
-        for (int64_t i = 1; i < chunk; ++i)
-            if (source(d + i) < low) low = source(d + i);
-        return low;
-    };
+    const InnerSources inner(p, s, h);
+    int64_t sources[64], low, high;
+    int64_t commonLow = INT64_MAX, commonHigh = INT64_MIN;
     for (int32_t j = 0; j < plan->phases; ++j) {
-        const int64_t d = begin + j * chunk, low = lowest(d);
-        if (!encodeChunk(d, low, j)) return false;
-        plan->offset[j] = static_cast<int16_t>(low - d);
+        const int64_t d = begin + j * chunk;
+        inner.Fill(d, chunkBytes, sources, &low, &high);
+        if (low - d < commonLow) commonLow = low - d;
+        if (high - d > commonHigh) commonHigh = high - d;
+    }
+    // One window offset for all phases where the mapping's spread allows it (small bands);
+    // otherwise each window starts at its chunk's lowest source.
+    plan->uniformOffset = commonHigh - commonLow < 2 * chunk;
+    int64_t highestOffset = INT64_MIN;
+    for (int32_t j = 0; j < plan->phases; ++j) {
+        const int64_t d = begin + j * chunk;
+        inner.Fill(d, chunkBytes, sources, &low, &high);
+        const int64_t offset = plan->uniformOffset ? commonLow : low - d;
+        if (!FitsOffset(offset) || !Encode(plan->masks + j * chunk, sources, d + offset, chunkBytes)) {
+            PlanScalar(plan, width, pixelBytes, size);
+            return false;
+        }
+        plan->offset[j] = static_cast<int16_t>(offset);
+        if (offset > highestOffset) highestOffset = offset;
     }
 
-    int64_t chunks = 0, d = begin;
-    while (d + chunk <= end && d + plan->offset[chunks % plan->phases] + 2 * chunk <= rowBytes) {
-        ++chunks;
-        d += chunk;
-    }
+    // Whole chunks up to the end of the inner stretch whose windows end within the row; only
+    // those near the row's end can fail that.
+    int64_t chunks = (end - begin) / chunk;
+    int64_t check = (rowBytes - 2 * chunk - highestOffset - begin) / chunk;
+    for (check = check < 0 ? 0 : check; check < chunks; ++check)
+        if (begin + check * chunk + plan->offset[check % plan->phases] + 2 * chunk > rowBytes) chunks = check;
+    const int64_t d = begin + chunks * chunk;
     int64_t covered = d;
-    plan->tailAt = -1;
     if (d < end) {
-        // The last chunk ends the stretch and overlaps the one before it; its window ends at
-        // its highest source byte where the row ends too soon for one that starts at its lowest.
+        // The last chunk ends the stretch, overlapping the one before it; its window ends at
+        // the row's end where one that starts at its lowest source would not fit.
         const int64_t tail = (end < d + chunk ? end : d + chunk) - chunk;
-        int64_t low = source(tail), high = low;
-        for (int64_t i = 1; i < chunk; ++i) {
-            const int64_t byte = source(tail + i);
-            if (byte < low) low = byte;
-            if (byte > high) high = byte;
-        }
+        inner.Fill(tail, chunkBytes, sources, &low, &high);
         const int64_t base = low < rowBytes - 2 * chunk ? low : rowBytes - 2 * chunk;
-        if (base >= 0 && high < base + 2 * chunk && encodeChunk(tail, base, plan->phases)) {
+        if (base >= 0 && high < base + 2 * chunk && FitsOffset(base - tail) &&
+            Encode(plan->masks + plan->phases * chunk, sources, base, chunkBytes)) {
             plan->tailAt = static_cast<ptrdiff_t>(tail);
             plan->offset[plan->phases] = static_cast<int16_t>(base - tail);
             covered = tail + chunk;
@@ -147,40 +164,51 @@ bool PlanPeriodic(ColumnPlan* plan, int32_t width, int32_t pixelBytes, int32_t s
 
 // A run of n pixels takes every second source pixel: output byte t reads byte 2t - (t mod p)
 // of the run's source, so the masks repeat every lcm(p, chunk) output bytes.
-bool PlanRuns(ColumnPlan* plan, int32_t width, int32_t pixelBytes, int32_t size, int32_t chunkBytes,
-              MaskKind kind) {
+bool PlanRuns(ColumnPlan* plan, int32_t width, int32_t pixelBytes, int32_t size, int32_t chunkBytes) {
     PlanScalar(plan, width, pixelBytes, size);
     if (width < 1 || pixelBytes < 1) return false;
     const int64_t p = pixelBytes, chunk = chunkBytes;
     if (p * width > kMaxVectorRowBytes) return false;
-    if (!StartVectorPlan(plan, chunkBytes, kind, p / Gcd(p, chunk))) return false;
+    if (!StartVectorPlan(plan, chunkBytes, p / Gcd(p, chunk))) return false;
 
-    auto source = [&](int64_t t) { return 2 * t - t % p; };
-    int64_t index[64];
+    auto source = [p](int64_t t) { return 2 * t - t % p; };
+    int64_t sources[64];
     for (int32_t j = 0; j < plan->phases; ++j) {
         const int64_t t = j * chunk;
-        for (int64_t i = 0; i < chunk; ++i) index[i] = source(t + i) - source(t);
-        if (!Encode(plan->masks + j * plan->maskBytes, index, chunkBytes, kind)) return false;
+        for (int64_t i = 0; i < chunk; ++i) sources[i] = source(t + i);
+        if (!Encode(plan->masks + j * chunk, sources, source(t), chunkBytes)) return false;
         plan->offset[j] = static_cast<int16_t>(source(t) - 2 * t);
     }
     // The tail chunk of a run of n pixels starts at t = pn - chunk, and its window ends at the
-    // last source byte 2pn - p - 1, so it starts at 2t - p whatever n is.
-    for (int64_t i = 0; i < chunk; ++i) {
-        const int64_t t = i - chunk;  // relative to pn, a multiple of p
-        index[i] = 2 * t - ((t % p) + p) % p - (-2 * chunk - p);
-    }
-    if (!Encode(plan->masks + plan->phases * plan->maskBytes, index, chunkBytes, kind)) return false;
+    // last source byte 2pn - p - 1, so it starts at 2t - p whatever n is. With pn taken as 0:
+    for (int64_t i = 0; i < chunk; ++i) sources[i] = 2 * (i - chunk) - ((i - chunk) % p + p) % p;
+    if (!Encode(plan->masks + plan->phases * chunk, sources, -2 * chunk - p, chunkBytes)) return false;
     plan->offset[plan->phases] = static_cast<int16_t>(-p);
 
     plan->mode = ColumnMode::kRuns;
     // The tail chunk needs a whole chunk of output and a window that starts within the run.
     const int64_t byChunk = CeilDiv(chunk, p), byWindow = CeilDiv(2 * chunk + p, 2 * p);
     plan->minRun = static_cast<ptrdiff_t>(byChunk > byWindow ? byChunk : byWindow);
+
+    // Band k's sources run from ks - h to ks - h + 2(s - 1): within the row for every k >= 1
+    // (k = 0 too when h is 0) up to the last k with ks + 2s - 2 - h <= width - 1.
+    const int64_t s = size, h = plan->half;
+    if (size >= 1 && size < width && s >= plan->minRun) {
+        const int64_t first = h == 0 ? 0 : 1;
+        const int64_t last = (width + 1 + h - 2 * s) >= 0 ? (width + 1 + h - 2 * s) / s : -1;
+        if (last >= first) {
+            plan->innerFirst = first;
+            plan->innerEnd = last + 1;
+            const int64_t lastWindow = 2 * p * s - p - 2 * chunk;
+            int64_t chunks = 0;
+            while (2 * chunks * chunk + plan->offset[chunks % plan->phases] <= lastWindow) ++chunks;
+            plan->innerChunks = static_cast<ptrdiff_t>(chunks);
+        }
+    }
     return true;
 }
 
-void PlanColumns(ColumnPlan* plan, int32_t width, int32_t pixelBytes, int32_t size, int32_t chunkBytes,
-                 MaskKind kind) {
-    if (PlanPeriodic(plan, width, pixelBytes, size, chunkBytes, kind)) return;
-    PlanRuns(plan, width, pixelBytes, size, chunkBytes, kind);
+void PlanColumns(ColumnPlan* plan, int32_t width, int32_t pixelBytes, int32_t size, int32_t chunkBytes) {
+    if (PlanPeriodic(plan, width, pixelBytes, size, chunkBytes)) return;
+    PlanRuns(plan, width, pixelBytes, size, chunkBytes);
 }

@@ -13,12 +13,6 @@ enum class ColumnMode : int32_t {
     kRuns,      // every band as runs; runs long enough are gathered in chunks
 };
 
-// How a mask turns a window of two chunks into one chunk of output.
-enum class MaskKind : int32_t {
-    kShufflePair,  // pshufb: one mask for each half of the window; bit 7 clears the byte
-    kPermute,      // vpermt2b: one index in 0..2 chunks - 1 over the whole window
-};
-
 struct ColumnPlan {
     static constexpr int32_t kMaxPhases = 64;
     static constexpr size_t kMaskCapacity = 4096;
@@ -28,9 +22,10 @@ struct ColumnPlan {
     int32_t size = 0;        // band size as the host gave it
     ColumnMode mode = ColumnMode::kScalar;
 
-    int32_t chunkBytes = 0;  // bytes one vector step writes: 16 or 64
-    int32_t maskBytes = 0;   // bytes of one encoded mask
-    int32_t phases = 0;      // masks before the tail mask; they repeat in this order
+    // A chunk writes chunkBytes bytes (16 or 64) from a window of twice as many. Its mask
+    // holds, for every output byte, the index of its source byte in the window.
+    int32_t chunkBytes = 0;
+    int32_t phases = 0;  // masks before the tail mask; they repeat in this order
 
     // kPeriodic. Pixels [0, leftPixels) and [rightFrom, width) are scalar; mainChunks chunks
     // start at byte `start`, and a tail chunk at tailAt (or none when it is -1) ends the stretch
@@ -40,6 +35,7 @@ struct ColumnPlan {
     ptrdiff_t start = 0;
     ptrdiff_t mainChunks = 0;
     ptrdiff_t tailAt = -1;
+    bool uniformOffset = false;  // every phase's window starts at offset[0], so none is looked up
 
     // kRuns. A run of n pixels takes every second source pixel. Runs shorter than minRun are
     // scalar; in longer ones the chunk at output byte t reads its window at 2t + offset[phase],
@@ -47,13 +43,19 @@ struct ColumnPlan {
     // source byte (offset[phases] = -pixelBytes).
     int64_t bandPixels = 0;  // pixels per band: the band size, or the whole row for a size
                              // outside 1..width - 1, where the row is a single run
+    int64_t bands = 0;       // bands in a row, the last one possibly cut short
     int64_t half = 0;        // ⌊size/2⌋
     ptrdiff_t minRun = 0;
+    // Bands [innerFirst, innerEnd) are whole and all their sources lie in the row: each is
+    // one run of bandPixels pixels, innerChunks chunks and a tail, with nothing to check.
+    int64_t innerFirst = 0;
+    int64_t innerEnd = 0;
+    ptrdiff_t innerChunks = 0;
 
     int16_t offset[kMaxPhases + 1] = {};
     alignas(64) uint8_t masks[kMaskCapacity];
 
-    const uint8_t* Mask(int32_t phase) const { return masks + static_cast<size_t>(phase) * maskBytes; }
+    const uint8_t* Mask(int32_t phase) const { return masks + static_cast<size_t>(phase) * chunkBytes; }
 };
 
 // The scalar layout; serves every frame.
@@ -61,11 +63,8 @@ void PlanScalar(ColumnPlan* plan, int32_t width, int32_t pixelBytes, int32_t siz
 
 // The vector layouts for chunks of chunkBytes (16 or 64) bytes. Each answers false, and leaves
 // the plan scalar, for a frame it does not suit.
-bool PlanPeriodic(ColumnPlan* plan, int32_t width, int32_t pixelBytes, int32_t size, int32_t chunkBytes,
-                  MaskKind kind);
-bool PlanRuns(ColumnPlan* plan, int32_t width, int32_t pixelBytes, int32_t size, int32_t chunkBytes,
-              MaskKind kind);
+bool PlanPeriodic(ColumnPlan* plan, int32_t width, int32_t pixelBytes, int32_t size, int32_t chunkBytes);
+bool PlanRuns(ColumnPlan* plan, int32_t width, int32_t pixelBytes, int32_t size, int32_t chunkBytes);
 
-// The layout this machine's kernels run fastest with.
-void PlanColumns(ColumnPlan* plan, int32_t width, int32_t pixelBytes, int32_t size, int32_t chunkBytes,
-                 MaskKind kind);
+// The faster of the two where both serve, else the one that does, else scalar.
+void PlanColumns(ColumnPlan* plan, int32_t width, int32_t pixelBytes, int32_t size, int32_t chunkBytes);

@@ -57,7 +57,7 @@ void MapPixels(const ColumnPlan& plan, const uint8_t* src, uint8_t* dst, int64_t
 }
 
 void ScalarColumnsRow(const ColumnPlan& plan, const uint8_t* src, uint8_t* dst) {
-    column_rows::BandRuns(plan, src, dst, [&plan](uint8_t* to, const uint8_t* from, ptrdiff_t pixels) {
+    column_rows::BandRuns(plan, src, dst, 0, plan.bands, [&plan](uint8_t* to, const uint8_t* from, ptrdiff_t pixels) {
         GatherPixels(to, from, pixels, plan.pixelBytes);
     });
 }

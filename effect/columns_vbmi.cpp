@@ -10,11 +10,12 @@ namespace {
 
 struct VbmiChunk {
     static constexpr ptrdiff_t kBytes = 64;
-    static void Gather(uint8_t* dst, const uint8_t* window, const uint8_t* index) {
+    using Mask = __m512i;  // vpermt2b indices: bit 6 picks the window's second half
+    static Mask Load(const uint8_t* bytes) { return _mm512_loadu_si512(bytes); }
+    static void Gather(uint8_t* dst, const uint8_t* window, Mask index) {
         const __m512i low = _mm512_loadu_si512(window);
         const __m512i high = _mm512_loadu_si512(window + 64);
-        const __m512i indices = _mm512_loadu_si512(index);
-        _mm512_storeu_si512(dst, _mm512_permutex2var_epi8(low, indices, high));
+        _mm512_storeu_si512(dst, _mm512_permutex2var_epi8(low, index, high));
     }
 };
 

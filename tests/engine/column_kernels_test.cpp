@@ -19,16 +19,28 @@
 
 namespace {
 
-// pshufb and vpermt2b in plain C++, reading the whole window as the instructions do: they
-// run the layouts of both chunk widths, the 64-byte one included, on any CPU.
+// pshufb (with the masks made as the SSSE3 path makes them) and vpermt2b in plain C++,
+// reading the whole window as the instructions do: they run the layouts of both chunk widths,
+// the 64-byte one included, on any CPU.
 struct EmulatedShuffle {
     static constexpr ptrdiff_t kBytes = 16;
-    static void Gather(uint8_t* dst, const uint8_t* window, const uint8_t* mask) {
+    struct Mask {
+        uint8_t low[16], high[16];
+    };
+    static Mask Load(const uint8_t* indices) {
+        Mask mask;
+        for (int i = 0; i < 16; ++i) {
+            mask.low[i] = static_cast<uint8_t>(indices[i] + 0x70);
+            mask.high[i] = static_cast<uint8_t>(indices[i] - 16);
+        }
+        return mask;
+    }
+    static void Gather(uint8_t* dst, const uint8_t* window, const Mask& mask) {
         uint8_t bytes[32], out[16];
         std::memcpy(bytes, window, sizeof bytes);
         for (int i = 0; i < 16; ++i) {
-            const uint8_t low = (mask[i] & 0x80) ? 0 : bytes[mask[i] & 15];
-            const uint8_t high = (mask[16 + i] & 0x80) ? 0 : bytes[16 + (mask[16 + i] & 15)];
+            const uint8_t low = (mask.low[i] & 0x80) ? 0 : bytes[mask.low[i] & 15];
+            const uint8_t high = (mask.high[i] & 0x80) ? 0 : bytes[16 + (mask.high[i] & 15)];
             out[i] = low | high;
         }
         std::memcpy(dst, out, sizeof out);
@@ -37,7 +49,9 @@ struct EmulatedShuffle {
 
 struct EmulatedPermute {
     static constexpr ptrdiff_t kBytes = 64;
-    static void Gather(uint8_t* dst, const uint8_t* window, const uint8_t* index) {
+    using Mask = const uint8_t*;
+    static Mask Load(const uint8_t* bytes) { return bytes; }
+    static void Gather(uint8_t* dst, const uint8_t* window, Mask index) {
         uint8_t bytes[128], out[64];
         std::memcpy(bytes, window, sizeof bytes);
         for (int i = 0; i < 64; ++i) out[i] = bytes[index[i] & 127];
@@ -64,7 +78,6 @@ struct Variant {
     std::string name;
     bool (*supported)();
     int32_t chunkBytes;
-    MaskKind kind;
     ColumnKernel (*kernelFor)(ColumnMode);
     Layout layout;
 };
@@ -72,18 +85,18 @@ struct Variant {
 std::vector<Variant> AllVariants() {
     std::vector<Variant> variants;
     auto addLayouts = [&variants](const std::string& name, bool (*supported)(), int32_t chunkBytes,
-                                  MaskKind kind, ColumnKernel (*kernelFor)(ColumnMode)) {
-        variants.push_back({name, supported, chunkBytes, kind, kernelFor, Layout::kChosen});
+                                  ColumnKernel (*kernelFor)(ColumnMode)) {
+        variants.push_back({name, supported, chunkBytes, kernelFor, Layout::kChosen});
         if (chunkBytes == 0) return;
-        variants.push_back({name + "_periodic", supported, chunkBytes, kind, kernelFor, Layout::kPeriodic});
-        variants.push_back({name + "_runs", supported, chunkBytes, kind, kernelFor, Layout::kRuns});
+        variants.push_back({name + "_periodic", supported, chunkBytes, kernelFor, Layout::kPeriodic});
+        variants.push_back({name + "_runs", supported, chunkBytes, kernelFor, Layout::kRuns});
     };
     for (size_t i = 0; i < kColumnPathCount; ++i) {
         const ColumnPath& path = kColumnPaths[i];
-        addLayouts(path.name, path.supported, path.chunkBytes, path.maskKind, path.kernelFor);
+        addLayouts(path.name, path.supported, path.chunkBytes, path.kernelFor);
     }
-    addLayouts("emulated_pshufb", Always, 16, MaskKind::kShufflePair, EmulatedKernel<EmulatedShuffle>);
-    addLayouts("emulated_vpermt2b", Always, 64, MaskKind::kPermute, EmulatedKernel<EmulatedPermute>);
+    addLayouts("emulated_pshufb", Always, 16, EmulatedKernel<EmulatedShuffle>);
+    addLayouts("emulated_vpermt2b", Always, 64, EmulatedKernel<EmulatedPermute>);
     return variants;
 }
 
@@ -91,11 +104,11 @@ ColumnKernel Prepare(const Variant& variant, ColumnPlan* plan, int32_t width, in
     if (variant.chunkBytes == 0) {
         PlanScalar(plan, width, pixelBytes, size);
     } else if (variant.layout == Layout::kChosen) {
-        PlanColumns(plan, width, pixelBytes, size, variant.chunkBytes, variant.kind);
+        PlanColumns(plan, width, pixelBytes, size, variant.chunkBytes);
     } else if (variant.layout == Layout::kPeriodic) {
-        PlanPeriodic(plan, width, pixelBytes, size, variant.chunkBytes, variant.kind);
+        PlanPeriodic(plan, width, pixelBytes, size, variant.chunkBytes);
     } else {
-        PlanRuns(plan, width, pixelBytes, size, variant.chunkBytes, variant.kind);
+        PlanRuns(plan, width, pixelBytes, size, variant.chunkBytes);
     }
     return variant.kernelFor(plan->mode);
 }
@@ -190,12 +203,11 @@ INSTANTIATE_TEST_SUITE_P(EveryPath, ColumnKernels, testing::ValuesIn(AllVariants
 // layouts must take the frames hosts render, leaving only the row ends to scalar code.
 TEST(ColumnPlans, VectorLayoutsTakeCommonFrames) {
     for (int32_t chunkBytes : {16, 64}) {
-        const MaskKind kind = chunkBytes == 16 ? MaskKind::kShufflePair : MaskKind::kPermute;
         for (int32_t width : {720, 1920, 3840})
             for (int32_t pixelBytes : {3, 4})
                 for (int32_t size = 2; size <= 100; ++size) {
                     ColumnPlan plan;
-                    PlanColumns(&plan, width, pixelBytes, size, chunkBytes, kind);
+                    PlanColumns(&plan, width, pixelBytes, size, chunkBytes);
                     SCOPED_TRACE(testing::Message() << "chunk " << chunkBytes << ", width " << width
                                                     << ", pixelBytes " << pixelBytes << ", size " << size);
                     ASSERT_NE(plan.mode, ColumnMode::kScalar);
@@ -217,7 +229,9 @@ TEST(ColumnPlans, FastestSupportedPathIsChosen) {
     const ColumnKernel kernel = SelectColumnKernel(&chosen, 1920, 3, 10);
     EXPECT_EQ(kernel, PrepareColumns(path, &planned, 1920, 3, 10)) << path.name;
     EXPECT_EQ(chosen.chunkBytes, path.chunkBytes);
-    if (path.chunkBytes != 0) EXPECT_NE(kernel, &ScalarColumnsRow) << path.name;
+    if (path.chunkBytes != 0) {
+        EXPECT_NE(kernel, &ScalarColumnsRow) << path.name;
+    }
 }
 
 }  // namespace
