@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "workloads.h"
@@ -47,17 +48,25 @@ void Measure(BenchFrame* frame, Work work, int32_t size, double minTime, const L
 
 int main(int argc, char** argv) {
     double minTime = 0.5;
-    for (int i = 1; i < argc; ++i)
+    const char* filter = "";  // runs only the cases whose "frame/work/size" name contains it
+    for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--min-time=", 11) == 0) minTime = std::atof(argv[i] + 11);
+        if (std::strncmp(argv[i], "--filter=", 9) == 0) filter = argv[i] + 9;
+    }
     LARGE_INTEGER frequency;
     QueryPerformanceFrequency(&frequency);
     SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_HIGHEST);
     std::vector<std::unique_ptr<BenchFrame>> frames;
     for (const FrameSize& size : kBenchFrames) frames.push_back(std::make_unique<BenchFrame>(size.width, size.height));
+    auto selected = [filter](const BenchFrame& frame, Work work, int32_t size) {
+        const std::string name = frame.Name() + "/" + WorkName(work) + "/" + std::to_string(size);
+        return name.find(filter) != std::string::npos;
+    };
     for (const auto& frame : frames) {
-        Measure(frame.get(), Work::kMemcpy, 0, minTime, frequency);
+        if (selected(*frame, Work::kMemcpy, 0)) Measure(frame.get(), Work::kMemcpy, 0, minTime, frequency);
         for (Work work : kBenchWorks)
-            for (int32_t size : kBenchSizes) Measure(frame.get(), work, size, minTime, frequency);
+            for (int32_t size : kBenchSizes)
+                if (selected(*frame, work, size)) Measure(frame.get(), work, size, minTime, frequency);
     }
     return 0;
 }

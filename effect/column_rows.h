@@ -17,28 +17,31 @@
 // Scalar pieces, built for every CPU (columns_scalar.cpp).
 // dst pixel i := src pixel 2i, for n pixels.
 void GatherPixels(uint8_t* dst, const uint8_t* src, ptrdiff_t pixels, ptrdiff_t pixelBytes);
-// Pixels [from, to) of a row with a band size of at least 1, by the band rule, own when outside.
-void MapPixels(const ColumnPlan& plan, const uint8_t* src, uint8_t* dst, int64_t from, int64_t to);
+// Pixels [from, to) of a periodic plan's row (a band size from 1 to width - 1), by the band
+// rule, own when outside.
+void MapPixels(const ColumnPlan& plan, const uint8_t* src, uint8_t* dst, ptrdiff_t from, ptrdiff_t to);
 
 namespace column_rows {
 
 // Bands [firstBand, endBand) as runs. In band k (pixels ks to ks + s - 1) pixel x takes
 // 2x - c with c = ks + ⌊s/2⌋; the pixels whose source falls outside the row, only ever at the
-// ends of the row, are copied as themselves in one go.
-template <class GatherRun>
+// ends of the row, are copied as themselves in one go. Int holds every position and c: int64_t
+// for any row, ptrdiff_t for the rows of the vector plans (at most 2^29 bytes, |⌊s/2⌋| <= 2^30).
+template <class Int, class GatherRun>
 inline void BandRuns(const ColumnPlan& plan, const uint8_t* src, uint8_t* dst, int64_t firstBand, int64_t endBand,
                      GatherRun gatherRun) {
-    const int64_t width = plan.width, band = plan.bandPixels, half = plan.half;
+    const Int width = static_cast<Int>(plan.width), band = static_cast<Int>(plan.bandPixels);
+    const Int half = static_cast<Int>(plan.half);
     const ptrdiff_t p = plan.pixelBytes;
-    for (int64_t k = firstBand; k < endBand; ++k) {
-        const int64_t first = k * band;
-        const int64_t end = first + band < width ? first + band : width;
-        const int64_t c = first + half;
+    for (Int first = static_cast<Int>(firstBand * plan.bandPixels), k = static_cast<Int>(firstBand);
+         k < static_cast<Int>(endBand); ++k, first += band) {
+        const Int end = first + band < width ? first + band : width;
+        const Int c = first + half;
         // Sources 2x - c within 0..width - 1: x from ⌈c/2⌉ to ⌊(width - 1 + c)/2⌋.
-        const int64_t lowest = c >= 0 ? (c + 1) / 2 : -(-c / 2);
-        const int64_t highest = (width - 1 + c) >= 0 ? (width - 1 + c) / 2 : -((1 - (width - 1 + c)) / 2);
-        const int64_t from = lowest > first ? lowest : first;
-        const int64_t to = highest + 1 < end ? highest + 1 : end;
+        const Int lowest = c >= 0 ? (c + 1) / 2 : -(-c / 2);
+        const Int highest = (width - 1 + c) >= 0 ? (width - 1 + c) / 2 : -((1 - (width - 1 + c)) / 2);
+        const Int from = lowest > first ? lowest : first;
+        const Int to = highest + 1 < end ? highest + 1 : end;
         if (from >= to) {
             std::memcpy(dst + p * first, src + p * first, static_cast<size_t>(p * (end - first)));
             continue;
@@ -61,10 +64,25 @@ inline void GatherRun(const ColumnPlan& plan, uint8_t* dst, const uint8_t* src, 
     }
     const ptrdiff_t bytes = pixels * plan.pixelBytes;
     const ptrdiff_t lastWindow = 2 * bytes + plan.offset[plan.phases] - 2 * kBytes;
-    int32_t phase = 0;
-    for (ptrdiff_t t = 0; 2 * t + plan.offset[phase] <= lastWindow; t += kBytes) {
-        Chunk::Gather(dst + t, src + 2 * t + plan.offset[phase], Chunk::Load(plan.masks + phase * kBytes));
-        if (++phase == plan.phases) phase = 0;
+    if (plan.phases == 3) {
+        using Mask = typename Chunk::Mask;
+        const Mask m0 = Chunk::Load(plan.masks), m1 = Chunk::Load(plan.masks + kBytes),
+                   m2 = Chunk::Load(plan.masks + 2 * kBytes);
+        const ptrdiff_t o0 = plan.offset[0], o1 = 2 * kBytes + plan.offset[1], o2 = 4 * kBytes + plan.offset[2];
+        for (ptrdiff_t t = 0;; t += 3 * kBytes) {
+            if (2 * t + o0 > lastWindow) break;
+            Chunk::Gather(dst + t, src + 2 * t + o0, m0);
+            if (2 * t + o1 > lastWindow) break;
+            Chunk::Gather(dst + t + kBytes, src + 2 * t + o1, m1);
+            if (2 * t + o2 > lastWindow) break;
+            Chunk::Gather(dst + t + 2 * kBytes, src + 2 * t + o2, m2);
+        }
+    } else {
+        int32_t phase = 0;
+        for (ptrdiff_t t = 0; 2 * t + plan.offset[phase] <= lastWindow; t += kBytes) {
+            Chunk::Gather(dst + t, src + 2 * t + plan.offset[phase], Chunk::Load(plan.masks + phase * kBytes));
+            if (++phase == plan.phases) phase = 0;
+        }
     }
     Chunk::Gather(dst + bytes - kBytes, src + lastWindow, Chunk::Load(plan.masks + plan.phases * kBytes));
 }
@@ -82,12 +100,12 @@ inline void InnerBands(const ColumnPlan& plan, const uint8_t* src, uint8_t* dst)
     const Mask tail = Chunk::Load(plan.masks + phases * kBytes);
     uint8_t* out = dst + static_cast<ptrdiff_t>(plan.innerFirst) * bandBytes;
     const uint8_t* in = src + p * static_cast<ptrdiff_t>(plan.innerFirst * plan.bandPixels - plan.half);
-    const int64_t bands = plan.innerEnd - plan.innerFirst;
+    const ptrdiff_t bands = static_cast<ptrdiff_t>(plan.innerEnd - plan.innerFirst);
     if (phases == 3) {
         const Mask m0 = Chunk::Load(plan.masks), m1 = Chunk::Load(plan.masks + kBytes),
                    m2 = Chunk::Load(plan.masks + 2 * kBytes);
         const ptrdiff_t o0 = plan.offset[0], o1 = 2 * kBytes + plan.offset[1], o2 = 4 * kBytes + plan.offset[2];
-        for (int64_t k = 0; k < bands; ++k, out += bandBytes, in += bandBytes) {
+        for (ptrdiff_t k = 0; k < bands; ++k, out += bandBytes, in += bandBytes) {
             ptrdiff_t j = 0, t = 0;
             for (; j + 3 <= chunks; j += 3, t += 3 * kBytes) {
                 Chunk::Gather(out + t, in + 2 * t + o0, m0);
@@ -101,12 +119,12 @@ inline void InnerBands(const ColumnPlan& plan, const uint8_t* src, uint8_t* dst)
     } else if (phases == 1) {
         const Mask m0 = Chunk::Load(plan.masks);
         const ptrdiff_t o0 = plan.offset[0];
-        for (int64_t k = 0; k < bands; ++k, out += bandBytes, in += bandBytes) {
+        for (ptrdiff_t k = 0; k < bands; ++k, out += bandBytes, in += bandBytes) {
             for (ptrdiff_t t = 0; t < chunks * kBytes; t += kBytes) Chunk::Gather(out + t, in + 2 * t + o0, m0);
             Chunk::Gather(out + bandBytes - kBytes, in + lastWindow, tail);
         }
     } else {
-        for (int64_t k = 0; k < bands; ++k, out += bandBytes, in += bandBytes) {
+        for (ptrdiff_t k = 0; k < bands; ++k, out += bandBytes, in += bandBytes) {
             int32_t phase = 0;
             for (ptrdiff_t t = 0; t < chunks * kBytes; t += kBytes) {
                 Chunk::Gather(out + t, in + 2 * t + plan.offset[phase], Chunk::Load(plan.masks + phase * kBytes));
@@ -122,9 +140,10 @@ void RunsRow(const ColumnPlan& plan, const uint8_t* src, uint8_t* dst) {
     auto gather = [&plan](uint8_t* to, const uint8_t* from, ptrdiff_t pixels) {
         GatherRun<Chunk>(plan, to, from, pixels);
     };
-    BandRuns(plan, src, dst, 0, plan.innerFirst, gather);
+    BandRuns<ptrdiff_t>(plan, src, dst, 0, plan.innerFirst, gather);
     InnerBands<Chunk>(plan, src, dst);
-    BandRuns(plan, src, dst, plan.innerEnd > plan.innerFirst ? plan.innerEnd : plan.innerFirst, plan.bands, gather);
+    BandRuns<ptrdiff_t>(plan, src, dst, plan.innerEnd > plan.innerFirst ? plan.innerEnd : plan.innerFirst, plan.bands,
+                        gather);
 }
 
 // The inner bands as one stretch of chunks, cycling through the frame's masks; the few pixels

@@ -13,11 +13,11 @@ inline void GatherFixed(uint8_t* dst, const uint8_t* src, ptrdiff_t pixels) {
 }
 
 template <size_t kBytes>
-inline void MapFixed(const ColumnPlan& plan, const uint8_t* src, uint8_t* dst, int64_t from, int64_t to) {
-    const int64_t size = plan.size, width = plan.width;
-    int64_t pos = from % size;
-    for (int64_t x = from; x < to; ++x) {
-        int64_t source = x - plan.half + pos;
+inline void MapFixed(const ColumnPlan& plan, const uint8_t* src, uint8_t* dst, ptrdiff_t from, ptrdiff_t to) {
+    const ptrdiff_t size = plan.size, width = plan.width, half = static_cast<ptrdiff_t>(plan.half);
+    ptrdiff_t pos = from % size;
+    for (ptrdiff_t x = from; x < to; ++x) {
+        ptrdiff_t source = x - half + pos;
         if (source < 0 || source >= width) source = x;
         std::memcpy(dst + kBytes * x, src + kBytes * source, kBytes);
         if (++pos == size) pos = 0;
@@ -38,26 +38,26 @@ void GatherPixels(uint8_t* dst, const uint8_t* src, ptrdiff_t pixels, ptrdiff_t 
     }
 }
 
-void MapPixels(const ColumnPlan& plan, const uint8_t* src, uint8_t* dst, int64_t from, int64_t to) {
+void MapPixels(const ColumnPlan& plan, const uint8_t* src, uint8_t* dst, ptrdiff_t from, ptrdiff_t to) {
     switch (plan.pixelBytes) {
         case 1: return MapFixed<1>(plan, src, dst, from, to);
         case 2: return MapFixed<2>(plan, src, dst, from, to);
         case 3: return MapFixed<3>(plan, src, dst, from, to);
         case 4: return MapFixed<4>(plan, src, dst, from, to);
     }
-    const size_t p = static_cast<size_t>(plan.pixelBytes);
-    const int64_t size = plan.size, width = plan.width;
-    int64_t pos = from % size;
-    for (int64_t x = from; x < to; ++x) {
-        int64_t source = x - plan.half + pos;
+    const ptrdiff_t p = plan.pixelBytes;
+    const ptrdiff_t size = plan.size, width = plan.width, half = static_cast<ptrdiff_t>(plan.half);
+    ptrdiff_t pos = from % size;
+    for (ptrdiff_t x = from; x < to; ++x) {
+        ptrdiff_t source = x - half + pos;
         if (source < 0 || source >= width) source = x;
-        std::memcpy(dst + p * x, src + p * source, p);
+        std::memcpy(dst + p * x, src + p * source, static_cast<size_t>(p));
         if (++pos == size) pos = 0;
     }
 }
 
 void ScalarColumnsRow(const ColumnPlan& plan, const uint8_t* src, uint8_t* dst) {
-    column_rows::BandRuns(plan, src, dst, 0, plan.bands, [&plan](uint8_t* to, const uint8_t* from, ptrdiff_t pixels) {
+    column_rows::BandRuns<int64_t>(plan, src, dst, 0, plan.bands, [&plan](uint8_t* to, const uint8_t* from, ptrdiff_t pixels) {
         GatherPixels(to, from, pixels, plan.pixelBytes);
     });
 }
