@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -82,6 +83,8 @@ struct Variant {
     Layout layout;
 };
 
+void PrintTo(const Variant& variant, std::ostream* out) { *out << variant.name; }
+
 std::vector<Variant> AllVariants() {
     std::vector<Variant> variants;
     auto addLayouts = [&variants](const std::string& name, bool (*supported)(), int32_t chunkBytes,
@@ -153,7 +156,8 @@ class ColumnKernels : public testing::TestWithParam<Variant> {
     // against the lower and against the upper guard page; otherwise the first difference.
     std::string Check(const Variant& variant, const Case& c) {
         const size_t rowBytes = static_cast<size_t>(c.width) * c.pixelBytes;
-        std::mt19937 random(static_cast<uint32_t>(c.width * 7919 + c.pixelBytes * 131 + c.size));
+        std::mt19937 random(static_cast<uint32_t>(c.width) * 7919u + static_cast<uint32_t>(c.pixelBytes) * 131u +
+                            static_cast<uint32_t>(c.size));
         std::vector<uint8_t> pixels(rowBytes);
         for (uint8_t& byte : pixels) byte = static_cast<uint8_t>(random());
         TestFrame before(c.width, 1, c.pixelBytes);
