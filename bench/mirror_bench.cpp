@@ -1,7 +1,9 @@
 // Google Benchmark over the table's frames: each benchmark times one pass over a frame, and
 // right before every iteration memcpy of the same frame on the same buffers, so the floor is
 // measured in the same run and the same cache state. Its counter x_memcpy is the median of
-// the per-iteration ratios; the closing RESULT lines carry them to scripts/bench.sh.
+// the per-iteration ratios. Run with repetitions and random interleaving (scripts/bench.sh),
+// the pairs of every repetition are pooled, so that a spell of load on the machine spreads
+// over all cases; the closing RESULT lines carry the pooled medians to scripts/bench.sh.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -18,9 +20,9 @@ using Clock = std::chrono::steady_clock;
 
 struct Figure {
     std::string key;  // "frame work size"
-    double ratio = 0, floorSeconds = 0;
+    std::vector<double> ratios, floors;  // every pair of every run of the benchmark
 };
-std::vector<Figure> figures;  // in the order of the table; the last run of a benchmark counts
+std::vector<Figure> figures;  // in the order of the table
 
 void Measure(benchmark::State& state, BenchFrame* frame, Work work, int32_t size, size_t figureIndex) {
     std::vector<double> ratios, floors;
@@ -39,9 +41,9 @@ void Measure(benchmark::State& state, BenchFrame* frame, Work work, int32_t size
         floors.push_back(floor);
     }
     Figure& figure = figures[figureIndex];
-    figure.ratio = Median(&ratios);
-    figure.floorSeconds = Median(&floors);
-    state.counters["x_memcpy"] = figure.ratio;
+    figure.ratios.insert(figure.ratios.end(), ratios.begin(), ratios.end());
+    figure.floors.insert(figure.floors.end(), floors.begin(), floors.end());
+    state.counters["x_memcpy"] = Median(&ratios);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * frame->FrameBytes()));
 }
 
@@ -53,7 +55,7 @@ int main(int argc, char** argv) {
     for (const auto& frame : frames) {
         BenchFrame* f = frame.get();
         auto add = [f](Work work, int32_t size) {
-            figures.push_back({f->Name() + " " + WorkName(work) + " " + std::to_string(size)});
+            figures.push_back({f->Name() + " " + WorkName(work) + " " + std::to_string(size), {}, {}});
             benchmark::RegisterBenchmark((f->Name() + "/" + WorkName(work) + "/" + std::to_string(size)).c_str(),
                                          Measure, f, work, size, figures.size() - 1)
                 ->UseManualTime();
@@ -66,7 +68,9 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    for (const Figure& figure : figures)
-        if (figure.ratio > 0) std::printf("RESULT %s %.3f %.1f\n", figure.key.c_str(), figure.ratio, figure.floorSeconds * 1e6);
+    for (Figure& figure : figures)
+        if (!figure.ratios.empty())
+            std::printf("RESULT %s %.3f %.1f %zu\n", figure.key.c_str(), Median(&figure.ratios),
+                        Median(&figure.floors) * 1e6, figure.ratios.size());
     return 0;
 }

@@ -53,9 +53,7 @@ struct ColumnPlan {
     ptrdiff_t innerChunks = 0;
 
     int16_t offset[kMaxPhases + 1] = {};
-    alignas(64) uint8_t masks[kMaskCapacity];
-
-    const uint8_t* Mask(int32_t phase) const { return masks + static_cast<size_t>(phase) * chunkBytes; }
+    alignas(64) uint8_t masks[kMaskCapacity];  // phase j's mask at j * chunkBytes, the tail's last
 };
 
 // The scalar layout; serves every frame.
@@ -66,5 +64,6 @@ void PlanScalar(ColumnPlan* plan, int32_t width, int32_t pixelBytes, int32_t siz
 bool PlanPeriodic(ColumnPlan* plan, int32_t width, int32_t pixelBytes, int32_t size, int32_t chunkBytes);
 bool PlanRuns(ColumnPlan* plan, int32_t width, int32_t pixelBytes, int32_t size, int32_t chunkBytes);
 
-// The faster of the two where both serve, else the one that does, else scalar.
+// Periodic where it serves (bands of up to about 11 pixels, where it measured faster), else
+// runs, else scalar.
 void PlanColumns(ColumnPlan* plan, int32_t width, int32_t pixelBytes, int32_t size, int32_t chunkBytes);

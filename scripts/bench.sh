@@ -2,21 +2,25 @@
 # Runs the benchmarks of both builds, natively (Google Benchmark) and the 32-bit one under
 # Wine, and prints the table: for every frame and pass, the median ratio of its time to memcpy
 # of the same frame, measured in the same run. The full outputs stay in build/bench/.
-# BENCH_CPU pins both to one core (default 2); BENCH_MIN_TIME is the seconds per case.
+# BENCH_CPU pins both to one core (default 2); BENCH_MIN_TIME is the seconds per case and
+# round, BENCH_ROUNDS the rounds, interleaved, whose pairs are pooled for each case.
 set -eu
 cd "$(dirname "$0")/.."
 out=build/bench
 mkdir -p "$out"
 cpu=${BENCH_CPU:-2}
-seconds=${BENCH_MIN_TIME:-0.5}
+seconds=${BENCH_MIN_TIME:-0.2}
+rounds=${BENCH_ROUNDS:-5}
 pin=""
 command -v taskset >/dev/null 2>&1 && pin="taskset -c $cpu"
 
 echo "== native (x86-64, Google Benchmark), pinned to core $cpu" >&2
-$pin build/native/bench/mirror_bench --benchmark_min_time="$seconds" >"$out/native.txt" 2>&1
+$pin build/native/bench/mirror_bench --benchmark_min_time="$seconds" --benchmark_repetitions="$rounds" \
+  --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true >"$out/native.txt" 2>&1
 echo "== 32-bit build under Wine" >&2
 scripts/wine-prefix.sh "$PWD/build/win32/wineprefix"
-$pin build/win32/wine-run build/win32/mirror_bench.exe --min-time="$seconds" >"$out/win32.txt" 2>&1
+$pin build/win32/wine-run build/win32/mirror_bench.exe --min-time="$(awk "BEGIN { print $seconds * $rounds }")" \
+  --rounds="$rounds" >"$out/win32.txt" 2>&1
 WINEPREFIX="$PWD/build/win32/wineprefix" wineserver -k </dev/null >/dev/null 2>&1 || true
 
 awk '
