@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 
-.PHONY: all setup demo test test-native test-asan test-tsan test-win32 fuzz clean
+.PHONY: all setup demo test test-native test-asan test-tsan test-win32 fuzz bench clean
 
 all: demo
 
@@ -44,6 +44,14 @@ fuzz: setup
 	cmake --preset fuzz
 	cmake --build --preset fuzz -j $(JOBS)
 	scripts/fuzz.sh build/fuzz $(FUZZ_SECONDS)
+
+# Both builds' benchmarks and the table of their ratios to memcpy (scripts/bench.sh).
+bench: setup
+	cmake --preset native
+	cmake --build --preset native -j $(JOBS) --target mirror_bench
+	cmake --preset win32
+	cmake --build --preset win32 -j $(JOBS) --target mirror_bench
+	scripts/bench.sh
 
 clean:
 	rm -rf build

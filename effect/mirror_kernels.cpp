@@ -14,7 +14,7 @@ inline int64_t SourceOrSelf(int64_t source, int64_t self, int64_t count) {
 // size the source jumps back to b. Sizes outside 2..100 (zero, negative, huge) go through the
 // same loop, so clips rendered before with such sizes come out the same.
 void MirrorRowsFullPeriod(const uint8_t* const* srcRows, uint8_t* const* dstRows, int64_t rows,
-                          size_t rowBytes, int32_t size) {
+                          size_t rowBytes, int32_t size, RowCopy copy) {
     int64_t pos = 0;
     int64_t base = -FloorHalf(size);
     for (int64_t i = 0; i < rows; ++i, ++pos, ++base) {
@@ -25,14 +25,14 @@ void MirrorRowsFullPeriod(const uint8_t* const* srcRows, uint8_t* const* dstRows
         } else {
             source = base + pos;
         }
-        std::memcpy(dstRows[i], srcRows[SourceOrSelf(source, i, rows)], rowBytes);
+        copy(dstRows[i], srcRows[SourceOrSelf(source, i, rows)], rowBytes);
     }
 }
 
 // Not the full-period rule at half the size: row 0 reaches one row up, and each later period
 // begins with two rows of the same offset. The quirk is kept: earlier renders must not change.
 void MirrorRowsHalfPeriod(const uint8_t* const* srcRows, uint8_t* const* dstRows, int64_t rows,
-                          size_t rowBytes, int32_t size) {
+                          size_t rowBytes, int32_t size, RowCopy copy) {
     const int64_t half = FloorHalf(size);
     int64_t pos = 0;
     int64_t base = -FloorHalf(half);
@@ -44,7 +44,7 @@ void MirrorRowsHalfPeriod(const uint8_t* const* srcRows, uint8_t* const* dstRows
         } else {
             source = base + pos - 1;
         }
-        std::memcpy(dstRows[i], srcRows[SourceOrSelf(source, i, rows)], rowBytes);
+        copy(dstRows[i], srcRows[SourceOrSelf(source, i, rows)], rowBytes);
     }
 }
 
@@ -64,5 +64,3 @@ void MirrorColumnsLoop(const uint8_t* src, uint8_t* dst, int32_t width, int32_t 
         std::memcpy(dst + unit * x, src + unit * SourceOrSelf(source, x, width), unit);
     }
 }
-
-ColumnKernel SelectColumnKernel(int32_t, int32_t) { return MirrorColumnsLoop; }

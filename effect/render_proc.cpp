@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "column_kernels.h"
 #include "global_heap.h"
 #include "mirror_kernels.h"
 #include "render_record.h"
@@ -76,19 +77,27 @@ int MirrorRows(RenderRecord* record) {
     const int64_t rows = FrameRows(record);
     const size_t rowBytes = record->rowBytes > 0 ? static_cast<size_t>(record->rowBytes) : 0;
     const int32_t size = record->block->mirrorSize;
+    const RowCopy copy = SelectRowCopy(static_cast<uint64_t>(rows) * rowBytes);
     if (record->fieldMode == 0)
-        MirrorRowsFullPeriod(record->srcRows, record->dstRows, rows, rowBytes, size);
+        MirrorRowsFullPeriod(record->srcRows, record->dstRows, rows, rowBytes, size, copy);
     else
-        MirrorRowsHalfPeriod(record->srcRows, record->dstRows, rows, rowBytes, size);
+        MirrorRowsHalfPeriod(record->srcRows, record->dstRows, rows, rowBytes, size, copy);
+    FinishRows(copy);
     return kRenderDone;
 }
 
 int MirrorColumns(RenderRecord* record) {
     const int64_t rows = FrameRows(record);
-    const int32_t size = record->block->mirrorSize;
-    const ColumnKernel kernel = SelectColumnKernel(record->pixelBytes, size);
-    for (int64_t r = 0; r < rows; ++r)
-        kernel(record->srcRows[r], record->dstRows[r], record->width, record->pixelBytes, size);
+    ColumnPlan plan;  // the frame's masks: on the stack, since a frame allocates nothing
+    const ColumnKernel kernel =
+        SelectColumnKernel(&plan, record->width, record->pixelBytes, record->block->mirrorSize);
+    // In memory order: the prefetchers follow rising addresses, and a bottom-up frame's top
+    // row is its last in memory.
+    const bool bottomUp = record->height > 0;
+    for (int64_t m = 0; m < rows; ++m) {
+        const int64_t r = bottomUp ? rows - 1 - m : m;
+        kernel(plan, record->srcRows[r], record->dstRows[r]);
+    }
     return kRenderDone;
 }
 

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "effect/render_record.h"
+#include "effect/row_copy.h"
 #include "engine/test_heap.h"
 #include "reference/mirror_reference.h"
 #include "reference/render_run.h"
@@ -148,6 +149,23 @@ TEST(WholeFrames, MatchTheReference) {
             << " direction " << direction << " size " << size << " fieldMode " << fieldMode;
         ASSERT_EQ(src.memory, original.memory);
     }
+}
+
+// A 24-bit frame larger than the caches, whose rows the row pass streams, with an odd width
+// so that the streamed rows start at every alignment; the column pass on it too.
+TEST(WholeFrames, FramesLargerThanTheCaches) {
+    TestFrame src(2443, 2400), dst(2443, 2400);
+    ASSERT_GE(static_cast<uint64_t>(src.width) * 3 * src.rows, kStreamedFrameBytes);
+    src.FillRandom(11);
+    dst.FillRandom(12);
+    for (const ParamBlock block : {ParamBlock{0, 70}, ParamBlock{1, 10}, ParamBlock{1, 70}})
+        for (int32_t fieldMode : {0, 1}) {
+            const TestFrame expected = Expected(src, dst, block, fieldMode);
+            TestFrame out = dst;
+            ASSERT_EQ(RenderOnce(src, &out, block, fieldMode).frame, kRenderDone);
+            EXPECT_TRUE(out.memory == expected.memory)
+                << "direction " << block.direction << " size " << block.mirrorSize << " fieldMode " << fieldMode;
+        }
 }
 
 // A 24-bit frame of width 5 has rows of 15 bytes in a stride of 16: the 16th stays.

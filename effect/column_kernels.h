@@ -1,0 +1,35 @@
+// The column pass's kernels: one row at a time, over a plan made once per frame. A frame
+// picks its kernel once, through SelectColumnKernel; the paths are listed for tests and
+// benchmarks, which run each one the CPU offers.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "column_plan.h"
+
+using ColumnKernel = void (*)(const ColumnPlan& plan, const uint8_t* src, uint8_t* dst);
+
+struct ColumnPath {
+    const char* name;
+    int32_t chunkBytes;  // 0 for the scalar path
+    bool (*supported)();  // whether this CPU runs the path's instructions
+    // The path's row kernel for a plan of this mode, made with the path's chunk and masks.
+    ColumnKernel (*kernelFor)(ColumnMode mode);
+};
+
+// Fastest first; the last, scalar, runs everywhere.
+extern const ColumnPath kColumnPaths[];
+extern const size_t kColumnPathCount;
+
+// Plans the frame for the path and answers the kernel for the plan. Only for a supported path.
+ColumnKernel PrepareColumns(const ColumnPath& path, ColumnPlan* plan, int32_t width, int32_t pixelBytes,
+                            int32_t size);
+
+// The fastest supported path, planned for the frame.
+ColumnKernel SelectColumnKernel(ColumnPlan* plan, int32_t width, int32_t pixelBytes, int32_t size);
+
+// The kernels of each path (columns_scalar.cpp, columns_ssse3.cpp, columns_vbmi.cpp).
+void ScalarColumnsRow(const ColumnPlan& plan, const uint8_t* src, uint8_t* dst);
+ColumnKernel Ssse3ColumnKernel(ColumnMode mode);
+ColumnKernel VbmiColumnKernel(ColumnMode mode);

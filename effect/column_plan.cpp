@@ -1,0 +1,214 @@
+#include "column_plan.h"
+
+#include "mirror_kernels.h"
+
+namespace {
+
+// Row offsets of the vector kernels are ptrdiff_t, doubled for the source side: a 32-bit
+// build must not overflow them. Wider rows are left to scalar code.
+constexpr int64_t kMaxVectorRowBytes = int64_t{1} << 29;
+
+int64_t Gcd(int64_t a, int64_t b) {
+    while (b != 0) {
+        const int64_t rest = a % b;
+        a = b;
+        b = rest;
+    }
+    return a;
+}
+
+int64_t CeilDiv(int64_t a, int64_t b) { return (a + b - 1) / b; }
+
+bool FitsOffset(int64_t value) { return value >= INT16_MIN && value <= INT16_MAX; }
+
+// Sources relative to the window start into a mask; false when one falls outside the window
+// of two chunks, which the chunk cannot reach.
+bool Encode(uint8_t* mask, const int64_t* sources, int64_t base, int32_t chunkBytes) {
+    for (int32_t i = 0; i < chunkBytes; ++i) {
+        const int64_t index = sources[i] - base;
+        if (index < 0 || index >= 2 * chunkBytes) return false;
+        mask[i] = static_cast<uint8_t>(index);
+    }
+    return true;
+}
+
+bool StartVectorPlan(ColumnPlan* plan, int32_t chunkBytes, int64_t phases) {
+    if (chunkBytes != 16 && chunkBytes != 64) return false;
+    if (phases > ColumnPlan::kMaxPhases ||
+        static_cast<size_t>(phases + 1) * chunkBytes > ColumnPlan::kMaskCapacity)
+        return false;
+    plan->chunkBytes = chunkBytes;
+    plan->phases = static_cast<int32_t>(phases);
+    return true;
+}
+
+// Inside the inner bands byte d reads byte d + p((x mod s) - h) of the source, x = ⌊d/p⌋:
+// with k = d mod ps that is p(⌊k/p⌋ - h), counted here without dividing per byte.
+class InnerSources {
+  public:
+    InnerSources(int64_t p, int64_t s, int64_t h) : p_(p), s_(s), h_(h) {}
+
+    // Sources of bytes d .. d + n - 1, and their lowest and highest.
+    void Fill(int64_t d, int32_t n, int64_t* sources, int64_t* lowest, int64_t* highest) const {
+        const int64_t k = d % (p_ * s_);
+        int64_t pixel = k / p_, byte = k % p_;
+        *lowest = INT64_MAX;
+        *highest = INT64_MIN;
+        for (int32_t i = 0; i < n; ++i) {
+            sources[i] = d + i + p_ * (pixel - h_);
+            if (sources[i] < *lowest) *lowest = sources[i];
+            if (sources[i] > *highest) *highest = sources[i];
+            if (++byte == p_) {
+                byte = 0;
+                if (++pixel == s_) pixel = 0;
+            }
+        }
+    }
+
+  private:
+    int64_t p_, s_, h_;
+};
+
+}  // namespace
+
+void PlanScalar(ColumnPlan* plan, int32_t width, int32_t pixelBytes, int32_t size) {
+    plan->width = width;
+    plan->pixelBytes = pixelBytes;
+    plan->size = size;
+    plan->mode = ColumnMode::kScalar;
+    plan->chunkBytes = plan->phases = 0;
+    plan->leftPixels = plan->rightFrom = 0;
+    plan->start = plan->mainChunks = 0;
+    plan->tailAt = -1;
+    plan->uniformOffset = false;
+    plan->bandPixels = (size >= 1 && size < width) ? size : width;
+    plan->bands = width > 0 ? (static_cast<int64_t>(width) + plan->bandPixels - 1) / plan->bandPixels : 0;
+    plan->half = FloorHalf(size);
+    plan->minRun = PTRDIFF_MAX;
+    plan->innerFirst = plan->innerEnd = 0;
+    plan->innerChunks = 0;
+}
+
+// The byte mapping of the inner bands repeats every s pixels, so the chunk masks repeat every
+// lcm(s * pixelBytes, chunk) bytes.
+bool PlanPeriodic(ColumnPlan* plan, int32_t width, int32_t pixelBytes, int32_t size, int32_t chunkBytes) {
+    PlanScalar(plan, width, pixelBytes, size);
+    if (size < 1 || size >= width || pixelBytes < 1) return false;
+    const int64_t p = pixelBytes, s = size, h = s / 2, chunk = chunkBytes;
+    const int64_t rowBytes = p * width;
+    if (rowBytes > kMaxVectorRowBytes) return false;
+    // From pixel h on no source lies left of the row; below width - (s - 1 - h) none right of it.
+    const int64_t firstPixel = h, endPixel = width - (s - 1 - h);
+    const int64_t begin = p * firstPixel, end = p * endPixel;
+    if (end - begin < chunk) return false;
+    const int64_t period = p * s;
+    if (!StartVectorPlan(plan, chunkBytes, period / Gcd(period, chunk))) return false;
+
+    const InnerSources inner(p, s, h);
+    int64_t sources[64], low, high;
+    int64_t commonLow = INT64_MAX, commonHigh = INT64_MIN;
+    for (int32_t j = 0; j < plan->phases; ++j) {
+        const int64_t d = begin + j * chunk;
+        inner.Fill(d, chunkBytes, sources, &low, &high);
+        if (low - d < commonLow) commonLow = low - d;
+        if (high - d > commonHigh) commonHigh = high - d;
+    }
+    // One window offset for all phases where the mapping's spread allows it (small bands);
+    // otherwise each window starts at its chunk's lowest source.
+    plan->uniformOffset = commonHigh - commonLow < 2 * chunk;
+    int64_t highestOffset = INT64_MIN;
+    for (int32_t j = 0; j < plan->phases; ++j) {
+        const int64_t d = begin + j * chunk;
+        inner.Fill(d, chunkBytes, sources, &low, &high);
+        const int64_t offset = plan->uniformOffset ? commonLow : low - d;
+        if (!FitsOffset(offset) || !Encode(plan->masks + j * chunk, sources, d + offset, chunkBytes)) {
+            PlanScalar(plan, width, pixelBytes, size);
+            return false;
+        }
+        plan->offset[j] = static_cast<int16_t>(offset);
+        if (offset > highestOffset) highestOffset = offset;
+    }
+
+    // Whole chunks up to the end of the inner stretch whose windows end within the row; only
+    // those near the row's end can fail that.
+    int64_t chunks = (end - begin) / chunk;
+    int64_t check = (rowBytes - 2 * chunk - highestOffset - begin) / chunk;
+    for (check = check < 0 ? 0 : check; check < chunks; ++check)
+        if (begin + check * chunk + plan->offset[check % plan->phases] + 2 * chunk > rowBytes) chunks = check;
+    const int64_t d = begin + chunks * chunk;
+    int64_t covered = d;
+    if (d < end) {
+        // The last chunk ends the stretch, overlapping the one before it; its window ends at
+        // the row's end where one that starts at its lowest source would not fit.
+        const int64_t tail = (end < d + chunk ? end : d + chunk) - chunk;
+        inner.Fill(tail, chunkBytes, sources, &low, &high);
+        const int64_t base = low < rowBytes - 2 * chunk ? low : rowBytes - 2 * chunk;
+        if (base >= 0 && high < base + 2 * chunk && FitsOffset(base - tail) &&
+            Encode(plan->masks + plan->phases * chunk, sources, base, chunkBytes)) {
+            plan->tailAt = static_cast<ptrdiff_t>(tail);
+            plan->offset[plan->phases] = static_cast<int16_t>(base - tail);
+            covered = tail + chunk;
+        }
+    }
+    if (covered == begin) {
+        PlanScalar(plan, width, pixelBytes, size);
+        return false;
+    }
+    plan->mode = ColumnMode::kPeriodic;
+    plan->leftPixels = static_cast<int32_t>(firstPixel);
+    plan->rightFrom = static_cast<int32_t>(covered / p);  // may redo part of a pixel: same bytes
+    plan->start = static_cast<ptrdiff_t>(begin);
+    plan->mainChunks = static_cast<ptrdiff_t>(chunks);
+    return true;
+}
+
+// A run of n pixels takes every second source pixel: output byte t reads byte 2t - (t mod p)
+// of the run's source, so the masks repeat every lcm(p, chunk) output bytes.
+bool PlanRuns(ColumnPlan* plan, int32_t width, int32_t pixelBytes, int32_t size, int32_t chunkBytes) {
+    PlanScalar(plan, width, pixelBytes, size);
+    if (width < 1 || pixelBytes < 1) return false;
+    const int64_t p = pixelBytes, chunk = chunkBytes;
+    if (p * width > kMaxVectorRowBytes) return false;
+    if (!StartVectorPlan(plan, chunkBytes, p / Gcd(p, chunk))) return false;
+
+    auto source = [p](int64_t t) { return 2 * t - t % p; };
+    int64_t sources[64];
+    for (int32_t j = 0; j < plan->phases; ++j) {
+        const int64_t t = j * chunk;
+        for (int64_t i = 0; i < chunk; ++i) sources[i] = source(t + i);
+        if (!Encode(plan->masks + j * chunk, sources, source(t), chunkBytes)) return false;
+        plan->offset[j] = static_cast<int16_t>(source(t) - 2 * t);
+    }
+    // The tail chunk of a run of n pixels starts at t = pn - chunk, and its window ends at the
+    // last source byte 2pn - p - 1, so it starts at 2t - p whatever n is. With pn taken as 0:
+    for (int64_t i = 0; i < chunk; ++i) sources[i] = 2 * (i - chunk) - ((i - chunk) % p + p) % p;
+    if (!Encode(plan->masks + plan->phases * chunk, sources, -2 * chunk - p, chunkBytes)) return false;
+    plan->offset[plan->phases] = static_cast<int16_t>(-p);
+
+    plan->mode = ColumnMode::kRuns;
+    // The tail chunk needs a whole chunk of output and a window that starts within the run.
+    const int64_t byChunk = CeilDiv(chunk, p), byWindow = CeilDiv(2 * chunk + p, 2 * p);
+    plan->minRun = static_cast<ptrdiff_t>(byChunk > byWindow ? byChunk : byWindow);
+
+    // Band k's sources run from ks - h to ks - h + 2(s - 1): within the row for every k >= 1
+    // (k = 0 too when h is 0) up to the last k with ks + 2s - 2 - h <= width - 1.
+    const int64_t s = size, h = plan->half;
+    if (size >= 1 && size < width && s >= plan->minRun) {
+        const int64_t first = h == 0 ? 0 : 1;
+        const int64_t last = (width + 1 + h - 2 * s) >= 0 ? (width + 1 + h - 2 * s) / s : -1;
+        if (last >= first) {
+            plan->innerFirst = first;
+            plan->innerEnd = last + 1;
+            const int64_t lastWindow = 2 * p * s - p - 2 * chunk;
+            int64_t chunks = 0;
+            while (2 * chunks * chunk + plan->offset[chunks % plan->phases] <= lastWindow) ++chunks;
+            plan->innerChunks = static_cast<ptrdiff_t>(chunks);
+        }
+    }
+    return true;
+}
+
+void PlanColumns(ColumnPlan* plan, int32_t width, int32_t pixelBytes, int32_t size, int32_t chunkBytes) {
+    if (PlanPeriodic(plan, width, pixelBytes, size, chunkBytes)) return;
+    PlanRuns(plan, width, pixelBytes, size, chunkBytes);
+}

@@ -1,0 +1,69 @@
+// The column pass's layout of one row, worked out once per frame: every row of a frame has the
+// same width, pixel size and band size, so which bytes the vector kernels gather in whole
+// chunks, with which shuffle masks, is the same for all of them. Plain data; it lives on the
+// stack of the frame call.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+enum class ColumnMode : int32_t {
+    kScalar,    // every band as runs, gathered pixel by pixel
+    kPeriodic,  // the inner bands as one stretch of chunks whose masks repeat; edges scalar
+    kRuns,      // every band as runs; runs long enough are gathered in chunks
+};
+
+struct ColumnPlan {
+    static constexpr int32_t kMaxPhases = 64;
+    static constexpr size_t kMaskCapacity = 4096;
+
+    int32_t width = 0;       // pixels per row
+    int32_t pixelBytes = 0;  // bytes of one pixel, moved as a unit
+    int32_t size = 0;        // band size as the host gave it
+    ColumnMode mode = ColumnMode::kScalar;
+
+    // A chunk writes chunkBytes bytes (16 or 64) from a window of twice as many. Its mask
+    // holds, for every output byte, the index of its source byte in the window.
+    int32_t chunkBytes = 0;
+    int32_t phases = 0;  // masks before the tail mask; they repeat in this order
+
+    // kPeriodic. Pixels [0, leftPixels) and [rightFrom, width) are scalar; mainChunks chunks
+    // start at byte `start`, and a tail chunk at tailAt (or none when it is -1) ends the stretch
+    // by overlapping the chunk before it. The window of a chunk at byte d starts at d + offset[phase].
+    int32_t leftPixels = 0;
+    int32_t rightFrom = 0;
+    ptrdiff_t start = 0;
+    ptrdiff_t mainChunks = 0;
+    ptrdiff_t tailAt = -1;
+    bool uniformOffset = false;  // every phase's window starts at offset[0], so none is looked up
+
+    // kRuns. A run of n pixels takes every second source pixel. Runs shorter than minRun are
+    // scalar; in longer ones the chunk at output byte t reads its window at 2t + offset[phase],
+    // and the tail chunk, at n * pixelBytes - chunkBytes, ends its window at the run's last
+    // source byte (offset[phases] = -pixelBytes).
+    int64_t bandPixels = 0;  // pixels per band: the band size, or the whole row for a size
+                             // outside 1..width - 1, where the row is a single run
+    int64_t bands = 0;       // bands in a row, the last one possibly cut short
+    int64_t half = 0;        // ⌊size/2⌋
+    ptrdiff_t minRun = 0;
+    // Bands [innerFirst, innerEnd) are whole and all their sources lie in the row: each is
+    // one run of bandPixels pixels, innerChunks chunks and a tail, with nothing to check.
+    int64_t innerFirst = 0;
+    int64_t innerEnd = 0;
+    ptrdiff_t innerChunks = 0;
+
+    int16_t offset[kMaxPhases + 1] = {};
+    alignas(64) uint8_t masks[kMaskCapacity];  // phase j's mask at j * chunkBytes, the tail's last
+};
+
+// The scalar layout; serves every frame.
+void PlanScalar(ColumnPlan* plan, int32_t width, int32_t pixelBytes, int32_t size);
+
+// The vector layouts for chunks of chunkBytes (16 or 64) bytes. Each answers false, and leaves
+// the plan scalar, for a frame it does not suit.
+bool PlanPeriodic(ColumnPlan* plan, int32_t width, int32_t pixelBytes, int32_t size, int32_t chunkBytes);
+bool PlanRuns(ColumnPlan* plan, int32_t width, int32_t pixelBytes, int32_t size, int32_t chunkBytes);
+
+// Periodic where it serves (bands of up to about 11 pixels, where it measured faster), else
+// runs, else scalar.
+void PlanColumns(ColumnPlan* plan, int32_t width, int32_t pixelBytes, int32_t size, int32_t chunkBytes);

@@ -1,0 +1,38 @@
+// The column pass with AVX-512 VBMI (vpermt2b): 64 bytes of output from two unaligned loads
+// and one two-table byte permute. This file alone is built with the AVX-512 flags; it runs
+// only where the CPU and the OS have them.
+#include <immintrin.h>
+
+#include "column_kernels.h"
+#include "column_rows.h"
+
+namespace {
+
+struct VbmiChunk {
+    static constexpr ptrdiff_t kBytes = 64;
+    using Mask = __m512i;  // vpermt2b indices: bit 6 picks the window's second half
+    static Mask Load(const uint8_t* bytes) { return _mm512_loadu_si512(bytes); }
+    static void Gather(uint8_t* dst, const uint8_t* window, Mask index) {
+        const __m512i low = _mm512_loadu_si512(window);
+        const __m512i high = _mm512_loadu_si512(window + 64);
+        _mm512_storeu_si512(dst, _mm512_permutex2var_epi8(low, index, high));
+    }
+};
+
+void PeriodicRow(const ColumnPlan& plan, const uint8_t* src, uint8_t* dst) {
+    column_rows::PeriodicRow<VbmiChunk>(plan, src, dst);
+}
+
+void RunsRow(const ColumnPlan& plan, const uint8_t* src, uint8_t* dst) {
+    column_rows::RunsRow<VbmiChunk>(plan, src, dst);
+}
+
+}  // namespace
+
+ColumnKernel VbmiColumnKernel(ColumnMode mode) {
+    switch (mode) {
+        case ColumnMode::kPeriodic: return PeriodicRow;
+        case ColumnMode::kRuns: return RunsRow;
+        default: return ScalarColumnsRow;
+    }
+}

@@ -1,0 +1,241 @@
+// Every column kernel against the loop form, checkasm-style: each path this CPU offers, in
+// each of its layouts, over every width from 1 to 64 and a set of large and odd ones, band
+// sizes 0 to 100 and beyond (negative ones too) and pixel sizes 1 to 6. The source row sits
+// against a no-access page at either end, so any read outside it faults; the destination is
+// a padded row between guard bytes, pre-filled with noise, so any byte written outside the
+// pixels shows.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "effect/column_kernels.h"
+#include "effect/column_rows.h"
+#include "effect/mirror_kernels.h"
+#include "engine/guarded_memory.h"
+#include "reference/frame.h"
+
+namespace {
+
+// pshufb (with the masks made as the SSSE3 path makes them) and vpermt2b in plain C++,
+// reading the whole window as the instructions do: they run the layouts of both chunk widths,
+// the 64-byte one included, on any CPU.
+struct EmulatedShuffle {
+    static constexpr ptrdiff_t kBytes = 16;
+    struct Mask {
+        uint8_t low[16], high[16];
+    };
+    static Mask Load(const uint8_t* indices) {
+        Mask mask;
+        for (int i = 0; i < 16; ++i) {
+            mask.low[i] = static_cast<uint8_t>(indices[i] + 0x70);
+            mask.high[i] = static_cast<uint8_t>(indices[i] - 16);
+        }
+        return mask;
+    }
+    static void Gather(uint8_t* dst, const uint8_t* window, const Mask& mask) {
+        uint8_t bytes[32], out[16];
+        std::memcpy(bytes, window, sizeof bytes);
+        for (int i = 0; i < 16; ++i) {
+            const uint8_t low = (mask.low[i] & 0x80) ? 0 : bytes[mask.low[i] & 15];
+            const uint8_t high = (mask.high[i] & 0x80) ? 0 : bytes[16 + (mask.high[i] & 15)];
+            out[i] = low | high;
+        }
+        std::memcpy(dst, out, sizeof out);
+    }
+};
+
+struct EmulatedPermute {
+    static constexpr ptrdiff_t kBytes = 64;
+    using Mask = const uint8_t*;
+    static Mask Load(const uint8_t* bytes) { return bytes; }
+    static void Gather(uint8_t* dst, const uint8_t* window, Mask index) {
+        uint8_t bytes[128], out[64];
+        std::memcpy(bytes, window, sizeof bytes);
+        for (int i = 0; i < 64; ++i) out[i] = bytes[index[i] & 127];
+        std::memcpy(dst, out, sizeof out);
+    }
+};
+
+template <class Chunk>
+ColumnKernel EmulatedKernel(ColumnMode mode) {
+    switch (mode) {
+        case ColumnMode::kPeriodic: return column_rows::PeriodicRow<Chunk>;
+        case ColumnMode::kRuns: return column_rows::RunsRow<Chunk>;
+        default: return ScalarColumnsRow;
+    }
+}
+
+bool Always() { return true; }
+
+enum class Layout { kChosen, kPeriodic, kRuns };
+
+// One kernel as tests run it: a path of the module or an emulation, with the layout the
+// path would choose or one forced on it.
+struct Variant {
+    std::string name;
+    bool (*supported)();
+    int32_t chunkBytes;
+    ColumnKernel (*kernelFor)(ColumnMode);
+    Layout layout;
+};
+
+void PrintTo(const Variant& variant, std::ostream* out) { *out << variant.name; }
+
+std::vector<Variant> AllVariants() {
+    std::vector<Variant> variants;
+    auto addLayouts = [&variants](const std::string& name, bool (*supported)(), int32_t chunkBytes,
+                                  ColumnKernel (*kernelFor)(ColumnMode)) {
+        variants.push_back({name, supported, chunkBytes, kernelFor, Layout::kChosen});
+        if (chunkBytes == 0) return;
+        variants.push_back({name + "_periodic", supported, chunkBytes, kernelFor, Layout::kPeriodic});
+        variants.push_back({name + "_runs", supported, chunkBytes, kernelFor, Layout::kRuns});
+    };
+    for (size_t i = 0; i < kColumnPathCount; ++i) {
+        const ColumnPath& path = kColumnPaths[i];
+        addLayouts(path.name, path.supported, path.chunkBytes, path.kernelFor);
+    }
+    addLayouts("emulated_pshufb", Always, 16, EmulatedKernel<EmulatedShuffle>);
+    addLayouts("emulated_vpermt2b", Always, 64, EmulatedKernel<EmulatedPermute>);
+    return variants;
+}
+
+ColumnKernel Prepare(const Variant& variant, ColumnPlan* plan, int32_t width, int32_t pixelBytes, int32_t size) {
+    if (variant.chunkBytes == 0) {
+        PlanScalar(plan, width, pixelBytes, size);
+    } else if (variant.layout == Layout::kChosen) {
+        PlanColumns(plan, width, pixelBytes, size, variant.chunkBytes);
+    } else if (variant.layout == Layout::kPeriodic) {
+        PlanPeriodic(plan, width, pixelBytes, size, variant.chunkBytes);
+    } else {
+        PlanRuns(plan, width, pixelBytes, size, variant.chunkBytes);
+    }
+    return variant.kernelFor(plan->mode);
+}
+
+struct Case {
+    int32_t width, pixelBytes, size;
+};
+
+// Band sizes a host may pass, the dialog's range and well beyond it, plus sizes around the
+// width, where the edge bands take over the whole row.
+std::vector<int32_t> SizesFor(int32_t width) {
+    std::vector<int32_t> sizes;
+    for (int32_t s = 0; s <= 100; ++s) sizes.push_back(s);
+    for (int32_t s : {101, 127, 128, 129, 200, 255, 256, 1000, -1, -2, -3, -4, -5, -16, -99, -100, -101,
+                      INT32_MIN, INT32_MAX})
+        sizes.push_back(s);
+    for (int32_t s : {width - 1, width, width + 1, 2 * width - 1})
+        if (s > 100) sizes.push_back(s);
+    return sizes;
+}
+
+std::vector<Case> AllCases() {
+    std::vector<Case> cases;
+    for (int32_t width = 1; width <= 64; ++width)
+        for (int32_t pixelBytes = 1; pixelBytes <= 6; ++pixelBytes)
+            for (int32_t size : SizesFor(width)) cases.push_back({width, pixelBytes, size});
+    for (int32_t width : {65, 97, 128, 255, 257, 719, 1001, 1921, 3841}) {
+        for (int32_t pixelBytes : {3, 4})
+            for (int32_t size : SizesFor(width)) cases.push_back({width, pixelBytes, size});
+        for (int32_t pixelBytes : {1, 2})
+            for (int32_t size : {-3, 0, 2, 3, 5, 10, 16, 17, 70, 100, width - 1})
+                cases.push_back({width, pixelBytes, size});
+    }
+    return cases;
+}
+
+constexpr size_t kLargestRow = 3841 * 6;
+
+class ColumnKernels : public testing::TestWithParam<Variant> {
+  protected:
+    // "" when the kernel leaves dst exactly as the loop form does, with the row placed
+    // against the lower and against the upper guard page; otherwise the first difference.
+    std::string Check(const Variant& variant, const Case& c) {
+        const size_t rowBytes = static_cast<size_t>(c.width) * c.pixelBytes;
+        std::mt19937 random(static_cast<uint32_t>(c.width) * 7919u + static_cast<uint32_t>(c.pixelBytes) * 131u +
+                            static_cast<uint32_t>(c.size));
+        std::vector<uint8_t> pixels(rowBytes);
+        for (uint8_t& byte : pixels) byte = static_cast<uint8_t>(random());
+        TestFrame before(c.width, 1, c.pixelBytes);
+        before.FillRandom(random());
+        TestFrame expected = before;
+        MirrorColumnsLoop(pixels.data(), expected.Row(0), c.width, c.pixelBytes, c.size);
+
+        for (uint8_t* src : {source_.AtStart(rowBytes), source_.AtEnd(rowBytes)}) {
+            std::memcpy(src, pixels.data(), rowBytes);
+            TestFrame dst = before;
+            ColumnPlan plan;
+            const ColumnKernel kernel = Prepare(variant, &plan, c.width, c.pixelBytes, c.size);
+            kernel(plan, src, dst.Row(0));
+            if (dst.memory != expected.memory) {
+                size_t at = 0;
+                while (dst.memory[at] == expected.memory[at]) ++at;
+                const long offset = static_cast<long>(at) - static_cast<long>(TestFrame::kGuardBytes);
+                return "byte " + std::to_string(offset) + " of the row is " + std::to_string(dst.memory[at]) +
+                       ", the loop form gives " + std::to_string(expected.memory[at]) + " (plan mode " +
+                       std::to_string(static_cast<int>(plan.mode)) +
+                       (src == source_.AtStart(rowBytes) ? ", row after a guard page)" : ", row before a guard page)");
+            }
+        }
+        return "";
+    }
+
+    GuardedMemory source_{kLargestRow};
+};
+
+TEST_P(ColumnKernels, MatchTheLoopForm) {
+    const Variant& variant = GetParam();
+    if (!variant.supported()) GTEST_SKIP() << variant.name << " does not run on this CPU";
+    int failures = 0;
+    for (const Case& c : AllCases()) {
+        const std::string difference = Check(variant, c);
+        if (difference.empty()) continue;
+        ADD_FAILURE() << variant.name << ": width " << c.width << ", pixelBytes " << c.pixelBytes << ", size "
+                      << c.size << ": " << difference;
+        if (++failures == 10) break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPath, ColumnKernels, testing::ValuesIn(AllVariants()),
+                         [](const testing::TestParamInfo<Variant>& info) { return info.param.name; });
+
+// Byte-exactness alone would pass if every frame fell back to scalar code: the vector
+// layouts must take the frames hosts render, leaving only the row ends to scalar code.
+TEST(ColumnPlans, VectorLayoutsTakeCommonFrames) {
+    for (int32_t chunkBytes : {16, 64}) {
+        for (int32_t width : {720, 1920, 3840})
+            for (int32_t pixelBytes : {3, 4})
+                for (int32_t size = 2; size <= 100; ++size) {
+                    ColumnPlan plan;
+                    PlanColumns(&plan, width, pixelBytes, size, chunkBytes);
+                    SCOPED_TRACE(testing::Message() << "chunk " << chunkBytes << ", width " << width
+                                                    << ", pixelBytes " << pixelBytes << ", size " << size);
+                    ASSERT_NE(plan.mode, ColumnMode::kScalar);
+                    if (plan.mode == ColumnMode::kPeriodic) {
+                        EXPECT_LE(plan.leftPixels, size);
+                        EXPECT_LE(width - plan.rightFrom, size + 2 * chunkBytes / pixelBytes);
+                    } else {
+                        EXPECT_LE(plan.minRun, size);
+                    }
+                }
+    }
+}
+
+TEST(ColumnPlans, FastestSupportedPathIsChosen) {
+    size_t first = 0;
+    while (!kColumnPaths[first].supported()) ++first;
+    const ColumnPath& path = kColumnPaths[first];
+    ColumnPlan chosen, planned;
+    const ColumnKernel kernel = SelectColumnKernel(&chosen, 1920, 3, 10);
+    EXPECT_EQ(kernel, PrepareColumns(path, &planned, 1920, 3, 10)) << path.name;
+    EXPECT_EQ(chosen.chunkBytes, path.chunkBytes);
+    if (path.chunkBytes != 0) {
+        EXPECT_NE(kernel, &ScalarColumnsRow) << path.name;
+    }
+}
+
+}  // namespace
