@@ -19,18 +19,23 @@ set_tests_properties(xvfb_start PROPERTIES FIXTURES_SETUP display)
 add_test(NAME xvfb_stop COMMAND ${PROJECT_SOURCE_DIR}/scripts/xvfb.sh stop ${XVFB_DISPLAY_FILE})
 set_tests_properties(xvfb_stop PROPERTIES FIXTURES_CLEANUP display)
 
+# The prefix for every Wine test; the display too for those with dialogs, which take turns:
+# dialogs of two test processes on one display take each other's focus.
+function(_wine_test_properties name display)
+  set(fixtures wine_prefix)
+  if(display)
+    list(APPEND fixtures display)
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK xvfb_focus)
+  endif()
+  set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "${fixtures}" TIMEOUT 300)
+endfunction()
+
 # add_wine_test(NAME TARGET [DISPLAY] [ARGS ...]): one test process per group of cases, since
 # each Wine process costs a fraction of a second.
 function(add_wine_test name target)
   cmake_parse_arguments(PARSE_ARGV 2 WT "DISPLAY" "" "ARGS")
   add_test(NAME ${name} COMMAND ${target} ${WT_ARGS} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
-  set(fixtures wine_prefix)
-  if(WT_DISPLAY)
-    list(APPEND fixtures display)
-    # Dialogs of two test processes on one display take each other's focus.
-    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK xvfb_focus)
-  endif()
-  set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "${fixtures}" TIMEOUT 300)
+  _wine_test_properties(${name} ${WT_DISPLAY})
 endfunction()
 
 # add_wine_heap_test(NAME TARGET [DISPLAY] [ARGS ...]): like add_wine_test, under Wine's heap
@@ -40,11 +45,5 @@ function(add_wine_heap_test name target)
   add_test(NAME ${name}
     COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine-heap-check.sh ${WINE_RUN} $<TARGET_FILE:${target}> ${WT_ARGS}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
-  set(fixtures wine_prefix)
-  if(WT_DISPLAY)
-    list(APPEND fixtures display)
-    # Dialogs of two test processes on one display take each other's focus.
-    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK xvfb_focus)
-  endif()
-  set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "${fixtures}" TIMEOUT 300)
+  _wine_test_properties(${name} ${WT_DISPLAY})
 endfunction()

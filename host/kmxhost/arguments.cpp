@@ -1,8 +1,10 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "commands.h"
+#include "picture.h"
 
 bool TakeOption(Arguments* arguments, const std::string& name, std::string* value) {
     auto it = std::find(arguments->begin(), arguments->end(), name);
@@ -17,6 +19,17 @@ bool TakeFlag(Arguments* arguments, const std::string& name) {
     if (it == arguments->end()) return false;
     arguments->erase(it);
     return true;
+}
+
+bool SourcePicture(const Arguments& arguments, Picture* picture) {
+    if (arguments.empty()) {
+        *picture = BuiltinPicture();
+        return true;
+    }
+    std::string error;
+    if (LoadPicture(arguments[0], picture, &error)) return true;
+    std::fprintf(stderr, "kmxhost: %s\n", error.c_str());
+    return false;
 }
 
 std::string AnsiToUtf8(const char* text) {

@@ -23,5 +23,9 @@ int RunConfigure(const Arguments& arguments);
 bool TakeOption(Arguments* arguments, const std::string& name, std::string* value);
 // Takes a bare "--name" out of arguments.
 bool TakeFlag(Arguments* arguments, const std::string& name);
+struct Picture;
+// The picture file named by the first argument, or the built-in picture when there is none;
+// false after saying why on stderr.
+bool SourcePicture(const Arguments& arguments, Picture* picture);
 // A text in the ANSI code page, as modules write it, in UTF-8 for the terminal.
 std::string AnsiToUtf8(const char* text);

@@ -58,13 +58,8 @@ int RunConfigure(const Arguments& given) {
     TakeOption(&arguments, "--module", &modulePath);
 
     Picture source;
+    if (!SourcePicture(arguments, &source)) return 1;
     std::string error;
-    if (arguments.empty()) {
-        source = BuiltinPicture();
-    } else if (!LoadPicture(arguments[0], &source, &error)) {
-        std::fprintf(stderr, "kmxhost: %s\n", error.c_str());
-        return 1;
-    }
     source = FitPreview(source);
 
     // Without a display no dialog can open, and the module would only answer "not confirmed".

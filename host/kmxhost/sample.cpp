@@ -44,13 +44,8 @@ int RunSample(const Arguments& given) {
     const bool vertical = TakeFlag(&arguments, "--vertical");
 
     Picture source;
+    if (!SourcePicture(arguments, &source)) return 1;
     std::string error;
-    if (arguments.empty()) {
-        source = BuiltinPicture();
-    } else if (!LoadPicture(arguments[0], &source, &error)) {
-        std::fprintf(stderr, "kmxhost: %s\n", error.c_str());
-        return 1;
-    }
 
     LoadedModule module;
     if (!module.Load(modulePath, &error)) {

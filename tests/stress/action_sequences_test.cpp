@@ -13,13 +13,13 @@ namespace {
 
 // One host record and everything it points at, with what the module must have left in it.
 struct HostRecord {
-    std::unique_ptr<HostFrame> frame;
+    std::unique_ptr<FramePair> frame;
     HostKeys keys;
     ActionRecord record = {};
     int32_t tableRows = 0;  // rows the current tables were made for
 
     void NewFrame(Random& random) {
-        frame = std::make_unique<HostFrame>(random.Pick(0, 40), random.Pick(0, 30), random.From({0, 1, 3, 3, 4}),
+        frame = std::make_unique<FramePair>(random.Pick(0, 40), random.Pick(0, 30), random.From({0, 1, 3, 3, 4}),
                                             random.OneIn(4), random.Word());
         record.bitmapInfo = &frame->header;
         record.srcBits = frame->src.Bits();

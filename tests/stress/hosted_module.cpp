@@ -13,7 +13,7 @@ bool HostedModule::Load(std::string* error) {
         *error = "the module does not import GlobalAlloc, GlobalFree and RenderSampleClip";
         return false;
     }
-    HostFrame picture(8, 8, 3, false, 1);
+    FramePair picture(8, 8, 3, false, 1);
     SampleClipRequest request = {};
     request.bitmapInfo = &picture.header;
     request.srcBits = picture.src.Bits();
@@ -56,17 +56,6 @@ std::vector<std::string> Take() {
 }
 }  // namespace shown
 
-HostFrame::HostFrame(int32_t width, int32_t rows, int32_t pixelBytes, bool topDown, uint32_t seed)
-    : src(width, rows, pixelBytes, topDown), dst(width, rows, pixelBytes, topDown) {
-    src.FillRandom(seed);
-    dst.FillRandom(~seed);
-    header.biSize = sizeof header;
-    header.biWidth = width;
-    header.biHeight = src.RecordHeight();
-    header.biPlanes = 1;
-    header.biBitCount = static_cast<WORD>(8 * pixelBytes);
-}
-
 void HostKeys::Set(std::vector<uint32_t> times, std::vector<ParamBlock> options) {
     blocks = std::move(options);
     keys.clear();
@@ -89,7 +78,7 @@ bool ExpectedOptions(KeySeq* sequence, unsigned clipLength, unsigned time, Param
     return true;
 }
 
-TestFrame ExpectedPicture(const HostFrame& frame, ParamBlock options, int32_t fieldMode) {
+TestFrame ExpectedPicture(const FramePair& frame, ParamBlock options, int32_t fieldMode) {
     TestFrame expected = frame.dst;
     reference::Mirror(frame.src, &expected, options.direction, options.mirrorSize, fieldMode,
                       static_cast<int64_t>(frame.src.width) * frame.src.pixelBytes);

@@ -11,7 +11,7 @@
 #include "inspect/block_watch.h"
 #include "inspect/callback_capture.h"
 #include "kmxhost/module.h"
-#include "reference/frame.h"
+#include "reference/frame_pair.h"
 
 struct HostedModule {
     LoadedModule module;  // declared first: unloaded after the hooks below are taken out
@@ -33,13 +33,6 @@ int WINAPI MessageProc(int one, int zero, const char* text, int zero2);
 std::vector<std::string> Take();  // the texts since the last Take, oldest first
 }  // namespace shown
 
-// A frame as a host hands it to kmAction: TestFrame memory and its bitmap header.
-struct HostFrame {
-    TestFrame src, dst;
-    BITMAPINFOHEADER header = {};
-    HostFrame(int32_t width, int32_t rows, int32_t pixelBytes, bool topDown, uint32_t seed);
-};
-
 // A key sequence the host owns: times ascending, one block per key.
 struct HostKeys {
     std::vector<ParamBlock> blocks;
@@ -54,4 +47,4 @@ struct HostKeys {
 bool ExpectedOptions(KeySeq* sequence, unsigned clipLength, unsigned time, ParamProc paramProc, ParamBlock* options);
 
 // What the destination must hold after a rendered frame with these options.
-TestFrame ExpectedPicture(const HostFrame& frame, ParamBlock options, int32_t fieldMode);
+TestFrame ExpectedPicture(const FramePair& frame, ParamBlock options, int32_t fieldMode);

@@ -22,7 +22,7 @@ void Cycle(const FilterInfo& firstDescriptor, int cycle) {
     ASSERT_EQ(module.kmExpress(&info), 1);
     ASSERT_EQ(std::memcmp(&info, &firstDescriptor, sizeof info), 0) << "cycle " << cycle;
 
-    HostFrame frame(13, 9, 3, false, cycle);
+    FramePair frame(13, 9, 3, false, cycle);
     HostKeys keys;
     keys.Set({0}, {{cycle % 2, 2 + cycle % 50}});
     ActionRecord record = {};

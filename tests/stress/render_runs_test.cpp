@@ -23,7 +23,7 @@ TEST(RenderRuns, EveryBlockTakenIsReleased) {
 
     long frames = 0;
     for (int run = 0; run < kRuns; ++run) {
-        HostFrame frame(pick(1, 90), pick(1, 60), pick(0, 3) == 0 ? 4 : 3, pick(0, 4) == 0, run);
+        FramePair frame(pick(1, 90), pick(1, 60), pick(0, 3) == 0 ? 4 : 3, pick(0, 4) == 0, run);
         HostKeys keys;
         const uint32_t last = pick(1, 30);
         keys.Set({0, last / 2, last}, {{pick(0, 1), pick(2, 100)}, {pick(0, 1), pick(-5, 120)}, {pick(0, 2), pick(2, 100)}});

@@ -18,13 +18,13 @@ TEST(RandomSequences, RenderProcCalls) {
     const long liveBefore = blocks.Live();
     Random random(13);
     struct Host {
-        std::unique_ptr<HostFrame> frame;
+        std::unique_ptr<FramePair> frame;
         ParamBlock block = {};
         RenderRecord record = {};
         int32_t tableRows = 0;
     } hosts[3];
     const auto newFrame = [&](Host& host) {
-        host.frame = std::make_unique<HostFrame>(random.Pick(0, 40), random.Pick(0, 30), random.From({0, 1, 3, 4}),
+        host.frame = std::make_unique<FramePair>(random.Pick(0, 40), random.Pick(0, 30), random.From({0, 1, 3, 4}),
                                                  random.OneIn(4), random.Word());
         host.record.srcBits = host.frame->src.Bits();
         host.record.dstBits = host.frame->dst.Bits();

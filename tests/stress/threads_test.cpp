@@ -27,7 +27,7 @@ void EnterRender() {
 }
 
 struct Clip {
-    HostFrame frame;
+    FramePair frame;
     HostKeys keys;
     std::vector<std::vector<uint8_t>> rendered;  // the destination after each frame
     int failures = 0;
