@@ -56,6 +56,16 @@ std::vector<std::string> Take() {
 }
 }  // namespace shown
 
+ActionRecord RecordFor(FramePair* frame, HostKeys* keys) {
+    ActionRecord record = {};
+    record.keySeq = &keys->sequence;
+    record.bitmapInfo = &frame->header;
+    record.srcBits = frame->src.Bits();
+    record.dstBits = frame->dst.Bits();
+    record.messageProc = shown::MessageProc;
+    return record;
+}
+
 void HostKeys::Set(std::vector<uint32_t> times, std::vector<ParamBlock> options) {
     blocks = std::move(options);
     keys.clear();

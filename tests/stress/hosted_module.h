@@ -41,6 +41,9 @@ struct HostKeys {
     void Set(std::vector<uint32_t> times, std::vector<ParamBlock> options);
 };
 
+// The record a host fills to render `frame` with `keys`; messages go to shown::MessageProc.
+ActionRecord RecordFor(FramePair* frame, HostKeys* keys);
+
 // The options the module must render a frame of time `time` with: the key the stand-in
 // library finds, its block, interpolated from the key before it by the module's own
 // callback when clipLength is above 1. False when there is no key to find.

@@ -25,12 +25,7 @@ void Cycle(const FilterInfo& firstDescriptor, int cycle) {
     FramePair frame(13, 9, 3, false, cycle);
     HostKeys keys;
     keys.Set({0}, {{cycle % 2, 2 + cycle % 50}});
-    ActionRecord record = {};
-    record.keySeq = &keys.sequence;
-    record.bitmapInfo = &frame.header;
-    record.srcBits = frame.src.Bits();
-    record.dstBits = frame.dst.Bits();
-    record.messageProc = shown::MessageProc;
+    ActionRecord record = RecordFor(&frame, &keys);
     for (int32_t action : {kActionBegin, kActionFrame, kActionEnd}) {
         record.action = action;
         ASSERT_EQ(module.kmAction(0, &record), 1) << "action " << action << " at cycle " << cycle;

@@ -27,12 +27,7 @@ TEST(RenderRuns, EveryBlockTakenIsReleased) {
         HostKeys keys;
         const uint32_t last = pick(1, 30);
         keys.Set({0, last / 2, last}, {{pick(0, 1), pick(2, 100)}, {pick(0, 1), pick(-5, 120)}, {pick(0, 2), pick(2, 100)}});
-        ActionRecord record = {};
-        record.keySeq = &keys.sequence;
-        record.bitmapInfo = &frame.header;
-        record.srcBits = frame.src.Bits();
-        record.dstBits = frame.dst.Bits();
-        record.messageProc = shown::MessageProc;
+        ActionRecord record = RecordFor(&frame, &keys);
         record.clipLength = last + 1;
         record.fieldMode = pick(0, 2) == 0 ? pick(1, 13) : 0;
         const TestFrame original = frame.src;

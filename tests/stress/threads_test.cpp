@@ -41,12 +41,7 @@ struct Clip {
         rendered.clear();
         EnterRender();
         for (int run = 0; run < kRuns; ++run) {
-            ActionRecord record = {};
-            record.keySeq = &keys.sequence;
-            record.bitmapInfo = &frame.header;
-            record.srcBits = frame.src.Bits();
-            record.dstBits = frame.dst.Bits();
-            record.messageProc = shown::MessageProc;
+            ActionRecord record = RecordFor(&frame, &keys);
             record.clipLength = kFrames;
             record.fieldMode = run % 2;
             record.action = kActionBegin;
