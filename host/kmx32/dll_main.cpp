@@ -5,19 +5,35 @@
 
 namespace {
 
-const char* const kViewerClasses[] = {"KmxKeyStrip", "KmxTimeSlider", "KmxImageButton"};
+struct ViewerClass {
+    const char* name;
+    WNDPROC windowProc;
+};
+
+const ViewerClass kViewerClasses[] = {
+    {"KmxKeyStrip", KeyStripWindowProc},
+    {"KmxTimeSlider", TimeSliderWindowProc},
+    {"KmxImageButton", ImageButtonWindowProc},
+};
 
 }  // namespace
 
 // At attach, so that dialog template 100 of a module can be created.
 void RegisterViewerClasses(HINSTANCE library) {
-    RegisterKeyStrip(library);
-    RegisterTimeSlider(library);
-    RegisterImageButton(library);
+    for (const ViewerClass& viewerClass : kViewerClasses) {
+        WNDCLASSA windowClass = {};
+        windowClass.style = CS_GLOBALCLASS | CS_HREDRAW | CS_VREDRAW;
+        windowClass.lpfnWndProc = viewerClass.windowProc;
+        windowClass.cbWndExtra = sizeof(void*);
+        windowClass.hInstance = library;
+        windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+        windowClass.lpszClassName = viewerClass.name;
+        RegisterClassA(&windowClass);
+    }
 }
 
 void UnregisterViewerClasses(HINSTANCE library) {
-    for (const char* name : kViewerClasses) UnregisterClassA(name, library);
+    for (const ViewerClass& viewerClass : kViewerClasses) UnregisterClassA(viewerClass.name, library);
 }
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE library, DWORD reason, LPVOID) {

@@ -77,7 +77,9 @@ void Click(HWND window, ImageButton* button) {
                  reinterpret_cast<LPARAM>(window));
 }
 
-LRESULT CALLBACK ImageButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+}  // namespace
+
+LRESULT CALLBACK ImageButtonWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     ImageButton* button = ButtonOf(window);
     switch (message) {
         case WM_NCCREATE:
@@ -132,17 +134,4 @@ LRESULT CALLBACK ImageButtonProc(HWND window, UINT message, WPARAM wParam, LPARA
             break;
     }
     return DefWindowProcA(window, message, wParam, lParam);
-}
-
-}  // namespace
-
-void RegisterImageButton(HINSTANCE library) {
-    WNDCLASSA windowClass = {};
-    windowClass.style = CS_GLOBALCLASS | CS_HREDRAW | CS_VREDRAW;
-    windowClass.lpfnWndProc = ImageButtonProc;
-    windowClass.cbWndExtra = sizeof(ImageButton*);
-    windowClass.hInstance = library;
-    windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-    windowClass.lpszClassName = "KmxImageButton";
-    RegisterClassA(&windowClass);
 }

@@ -111,7 +111,9 @@ int IndexOf(const KeyStrip* strip, const Key* key) {
     return static_cast<int>(key - sequence->keys);
 }
 
-LRESULT CALLBACK KeyStripProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+}  // namespace
+
+LRESULT CALLBACK KeyStripWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     KeyStrip* strip = StripOf(window);
     switch (message) {
         case WM_NCCREATE:
@@ -164,17 +166,4 @@ LRESULT CALLBACK KeyStripProc(HWND window, UINT message, WPARAM wParam, LPARAM l
             break;
     }
     return DefWindowProcA(window, message, wParam, lParam);
-}
-
-}  // namespace
-
-void RegisterKeyStrip(HINSTANCE library) {
-    WNDCLASSA windowClass = {};
-    windowClass.style = CS_GLOBALCLASS | CS_HREDRAW | CS_VREDRAW;
-    windowClass.lpfnWndProc = KeyStripProc;
-    windowClass.cbWndExtra = sizeof(KeyStrip*);
-    windowClass.hInstance = library;
-    windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-    windowClass.lpszClassName = "KmxKeyStrip";
-    RegisterClassA(&windowClass);
 }

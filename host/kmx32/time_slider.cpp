@@ -59,7 +59,9 @@ void Paint(HWND window, const TimeSlider* slider) {
     EndPaint(window, &paint);
 }
 
-LRESULT CALLBACK TimeSliderProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+}  // namespace
+
+LRESULT CALLBACK TimeSliderWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     TimeSlider* slider = SliderOf(window);
     switch (message) {
         case WM_NCCREATE:
@@ -109,17 +111,4 @@ LRESULT CALLBACK TimeSliderProc(HWND window, UINT message, WPARAM wParam, LPARAM
             break;
     }
     return DefWindowProcA(window, message, wParam, lParam);
-}
-
-}  // namespace
-
-void RegisterTimeSlider(HINSTANCE library) {
-    WNDCLASSA windowClass = {};
-    windowClass.style = CS_GLOBALCLASS | CS_HREDRAW | CS_VREDRAW;
-    windowClass.lpfnWndProc = TimeSliderProc;
-    windowClass.cbWndExtra = sizeof(TimeSlider*);
-    windowClass.hInstance = library;
-    windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-    windowClass.lpszClassName = "KmxTimeSlider";
-    RegisterClassA(&windowClass);
 }

@@ -27,9 +27,10 @@ Viewer* ViewerOf(HWND dialog);
 // Registers KmxKeyStrip, KmxTimeSlider and KmxImageButton for this process.
 void RegisterViewerClasses(HINSTANCE library);
 void UnregisterViewerClasses(HINSTANCE library);
-void RegisterKeyStrip(HINSTANCE library);
-void RegisterTimeSlider(HINSTANCE library);
-void RegisterImageButton(HINSTANCE library);
+// The host controls' window procedures; each keeps its state behind a pointer in the window.
+LRESULT CALLBACK KeyStripWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK TimeSliderWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK ImageButtonWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The preview at the viewer's previewTime: options from the key frames, render, repaint.
 void RefreshPreview(Viewer* viewer);
