@@ -9,9 +9,13 @@ fuzz=(clang libclang-rt-14-dev)
 # screenshot (scripts/dialog-screenshot.sh).
 win32=(g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32:i386 xvfb xauth fonts-arphic-uming icoutils
        python3 imagemagick)
+# The real programs that load our frames and filters: ffmpeg pipes into and out of kmxhost, and
+# the frei0r filter runs in ffmpeg, GStreamer and MLT.
+media=(ffmpeg frei0r-plugins-dev frei0r-plugins melt gstreamer1.0-tools gstreamer1.0-plugins-bad
+       gstreamer1.0-plugins-base gstreamer1.0-plugins-good)
 
 missing=()
-for pkg in "${native[@]}" "${fuzz[@]}" "${win32[@]}"; do
+for pkg in "${native[@]}" "${fuzz[@]}" "${win32[@]}" "${media[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
   [ "$status" = "install ok installed" ] || missing+=("$pkg")
 done
