@@ -111,8 +111,9 @@ void CheckActions(ModuleUnderTest* m, Report* report) {
     const auto& call = m->capture->Handed().lastKeyBlocksEqual;
     report->Check("compare: hands KeyBlocksEqual keySeq, the parameter callback, otherTime, time and the block size, "
                   "in this order, and answers what it answered (7)",
-                  answered == 7 && call.sequence == &compare.sequence && call.paramProc == m->paramProc &&
-                      call.otherTime == 3 && call.time == 5 && call.blockSize == static_cast<int>(m->paramSize),
+                  answered == 7 && call.sequence == &compare.sequence && m->paramProc &&
+                      call.paramProc == m->paramProc && call.otherTime == 3 && call.time == 5 &&
+                      call.blockSize == static_cast<int>(m->paramSize),
                   Format("answered %d; got keySeq %s, %s callback, times %u and %u, block size %d", answered,
                          call.sequence == &compare.sequence ? "the record's" : "another",
                          call.paramProc == m->paramProc ? "the module's" : "another", call.otherTime, call.time,
