@@ -9,6 +9,10 @@
 #include "interface/module.h"
 
 int ConfigureAction(ActionRecord* record) {
+    // Nothing to edit: answered as the render actions answer it, with no dialog and no message.
+    const KeySeq* host = record->keySeq;
+    if (!host || host->count <= 0 || !host->keys) return 0;
+
     // The host and the dialog hold addresses of these three until the modal run returns.
     DialogContext context = {};
     KeySeq duplicate = {};

@@ -35,7 +35,7 @@ VOID CALLBACK SizeCheckTimerProc(HWND dialog, UINT, UINT_PTR timerId, DWORD) {
 
     char text[64] = {};
     LoadStringA(context->moduleHandle, kStringSizeRange, text, sizeof text);
-    context->action.messageProc(1, 0, text, 0);
+    if (context->action.messageProc) context->action.messageProc(1, 0, text, 0);
     // No ignoreSizeChange here: the change notice finds the stored size and stores it again.
     SetDlgItemInt(dialog, kControlSizeEdit, static_cast<UINT>(block->mirrorSize), FALSE);
     SetFocus(GetDlgItem(dialog, kControlSizeEdit));

@@ -1,4 +1,5 @@
 // kmAction: configure, the render actions (begin, frame, end) and compare.
+#include <cstdint>
 #include <cstring>
 
 #include "config/configure_action.h"
@@ -25,9 +26,19 @@ bool FrameOptions(ActionRecord* record, RenderRecord* render) {
     return true;
 }
 
+// The bytes of one row as the record's 32-bit field holds them; false for a width whose
+// row does not fit there, a picture no frame of this interface can describe.
+bool RowBytes(int32_t width, int32_t pixelBytes, int32_t* rowBytes) {
+    const int64_t bytes = static_cast<int64_t>(width) * pixelBytes;
+    if (bytes > INT32_MAX || bytes < INT32_MIN) return false;
+    *rowBytes = static_cast<int32_t>(bytes);
+    return true;
+}
+
 int Render(ActionRecord* record) {
     ParamBlock options = {};
     RenderRecord render = {};
+    bool rowFits = true;
     render.block = &options;
     render.fieldMode = record->fieldMode;
     render.fieldFlag = record->fieldFlag;
@@ -39,7 +50,7 @@ int Render(ActionRecord* record) {
         render.dstBits = record->dstBits;
         render.width = header->biWidth;
         render.pixelBytes = header->biBitCount / 8;
-        render.rowBytes = render.width * render.pixelBytes;
+        rowFits = RowBytes(render.width, render.pixelBytes, &render.rowBytes);
         render.height = header->biHeight;
     }
 
@@ -50,6 +61,11 @@ int Render(ActionRecord* record) {
     } else if (record->action == kActionFrame) {
         if (!render.instance) return 0;
         if (!FrameOptions(record, &render)) return 0;
+    }
+    // Too wide for its row to be counted: refused as a frame taller than the tables is.
+    if (!rowFits) {
+        ShowModuleString(record->messageProc, kStringPictureTooLarge);
+        return 0;
     }
 
     const int result = MirrorRenderProc(&render);

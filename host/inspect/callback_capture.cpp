@@ -10,6 +10,8 @@ using KeyBlocksEqualFn = int(WINAPI*)(KeySeq*, ParamProc, unsigned, unsigned, in
 HandedCallbacks g_handed;
 SampleClipFn g_sampleClip;
 KeyBlocksEqualFn g_keyBlocksEqual;
+bool g_answerKeyBlocksEqual = false;
+int g_keyBlocksEqualAnswer = 0;
 
 int WINAPI CaptureSampleClip(SampleClipRequest* request, ParamProc paramProc, RenderProc renderProc, int flags) {
     g_handed.paramProc = paramProc;
@@ -26,13 +28,17 @@ int WINAPI CaptureKeyBlocksEqual(KeySeq* sequence, ParamProc paramProc, unsigned
                                  int blockSize) {
     if (paramProc) g_handed.paramProc = paramProc;
     ++g_handed.keyBlocksEqualCalls;
-    return g_keyBlocksEqual(sequence, paramProc, otherTime, time, blockSize);
+    const int result = g_answerKeyBlocksEqual ? g_keyBlocksEqualAnswer
+                                              : g_keyBlocksEqual(sequence, paramProc, otherTime, time, blockSize);
+    g_handed.lastKeyBlocksEqual = {sequence, paramProc, otherTime, time, blockSize, result};
+    return result;
 }
 
 }  // namespace
 
 CallbackCapture::CallbackCapture(HMODULE module) {
     g_handed = HandedCallbacks();
+    g_answerKeyBlocksEqual = false;
     sampleClip_ = std::make_unique<ImportHook>(module, "Kmx32.dll", "RenderSampleClip",
                                                reinterpret_cast<void*>(&CaptureSampleClip));
     g_sampleClip = reinterpret_cast<SampleClipFn>(sampleClip_->Original());
@@ -46,3 +52,10 @@ CallbackCapture::~CallbackCapture() = default;
 bool CallbackCapture::HooksSampleClip() const { return sampleClip_->Active(); }
 bool CallbackCapture::HooksKeyBlocksEqual() const { return keyBlocksEqual_->Active(); }
 const HandedCallbacks& CallbackCapture::Handed() const { return g_handed; }
+
+void CallbackCapture::AnswerKeyBlocksEqual(int result) {
+    g_keyBlocksEqualAnswer = result;
+    g_answerKeyBlocksEqual = true;
+}
+
+void CallbackCapture::PassKeyBlocksEqual() { g_answerKeyBlocksEqual = false; }

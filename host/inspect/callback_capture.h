@@ -1,6 +1,7 @@
 // The callbacks a module hands to the host library, caught on their way out: the module's
 // imports of RenderSampleClip and KeyBlocksEqual are hooked, record what they are given and
-// pass the call on to the host library unchanged.
+// pass the call on to the host library unchanged (or, on request, answer KeyBlocksEqual
+// themselves).
 #pragma once
 
 #include <windows.h>
@@ -20,6 +21,14 @@ struct HandedCallbacks {
     int lastFlags = 0;
     int lastResult = 0;                              // what the host library answered
     int keyBlocksEqualCalls = 0;
+    // The last KeyBlocksEqual call's arguments, in order, and what it answered.
+    struct KeyBlocksEqualCall {
+        KeySeq* sequence = nullptr;
+        ParamProc paramProc = nullptr;
+        unsigned otherTime = 0, time = 0;
+        int blockSize = 0;
+        int result = 0;
+    } lastKeyBlocksEqual;
 };
 
 class CallbackCapture {
@@ -33,6 +42,10 @@ public:
     bool HooksSampleClip() const;
     bool HooksKeyBlocksEqual() const;
     const HandedCallbacks& Handed() const;
+    // From now on KeyBlocksEqual answers `result` itself instead of passing the call on, so
+    // that a host sees whether the module hands back what it got, until PassKeyBlocksEqual.
+    void AnswerKeyBlocksEqual(int result);
+    void PassKeyBlocksEqual();
 
 private:
     std::unique_ptr<ImportHook> sampleClip_, keyBlocksEqual_;

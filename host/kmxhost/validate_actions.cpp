@@ -101,5 +101,22 @@ void CheckActions(ModuleUnderTest* m, Report* report) {
         answers += Format("%s%u: %d (library %d)", answers.empty() ? "" : ", ", other, result, library);
     }
     report->Check("compare: calls KeyBlocksEqual once and answers its result", passed && m->paramProc, answers);
+
+    // The library's own answers are symmetric in the two times and only 0 or 1: what the
+    // module passes on, and in which order, shows only when the host answers something else.
+    m->capture->AnswerKeyBlocksEqual(7);
+    compare.record.otherTime = 3;
+    const int answered = compare.Act(module, kActionCompare, 5);
+    m->capture->PassKeyBlocksEqual();
+    const auto& call = m->capture->Handed().lastKeyBlocksEqual;
+    report->Check("compare: hands KeyBlocksEqual keySeq, the parameter callback, otherTime, time and the block size, "
+                  "in this order, and answers what it answered (7)",
+                  answered == 7 && call.sequence == &compare.sequence && m->paramProc &&
+                      call.paramProc == m->paramProc && call.otherTime == 3 && call.time == 5 &&
+                      call.blockSize == static_cast<int>(m->paramSize),
+                  Format("answered %d; got keySeq %s, %s callback, times %u and %u, block size %d", answered,
+                         call.sequence == &compare.sequence ? "the record's" : "another",
+                         call.paramProc == m->paramProc ? "the module's" : "another", call.otherTime, call.time,
+                         call.blockSize));
     report->Check("kmAction shows no message on any of these paths but the failed begin", g_shown.empty());
 }

@@ -41,8 +41,9 @@ TEST(ConfigureAction, HandsTheDialogAContextOnTheDuplicate) {
     ASSERT_NE(run.duplicate, nullptr);
     EXPECT_EQ(context.currentKey, run.duplicateAtEnd.keys);
     EXPECT_NE(run.duplicateAtEnd.keys, keys.sequence.keys);
-    EXPECT_EQ(context.workBlock->direction, 1);
-    EXPECT_EQ(context.workBlock->mirrorSize, 30);
+    ASSERT_NE(context.workBlock, nullptr);
+    EXPECT_EQ(run.workBlockAtOpen.direction, 1);
+    EXPECT_EQ(run.workBlockAtOpen.mirrorSize, 30);
     EXPECT_NE(context.workBlock, run.duplicateAtEnd.keys[0].block);
     EXPECT_EQ(reinterpret_cast<ParamProc>(run.duplicateAtEnd.paramProc), context.paramProc);
     EXPECT_NE(context.paramProc, nullptr);
@@ -65,6 +66,7 @@ TEST(ConfigureAction, OkCommitsTheDuplicateIntoTheHostsRecord) {
         r.End(IDOK);
     });
     EXPECT_EQ(result, 1);
+    EXPECT_EQ(run.dialogResult, IDOK);
     EXPECT_EQ(SequenceCalls(run.log),
               (Lines{"kmx32DupKeySeq(host, block size 8)", "kmx32FreeKeySeq(host, as the host made it)"}));
     EXPECT_TRUE(SameBytes(keys.sequence, run.duplicateAtEnd)) << "all 20 bytes of the duplicate";
@@ -84,6 +86,7 @@ TEST(ConfigureAction, CancelReleasesTheDuplicateAndLeavesTheHostAlone) {
         r.End(IDCANCEL);
     });
     EXPECT_EQ(result, 0);
+    EXPECT_EQ(run.dialogResult, IDCANCEL);
     EXPECT_EQ(SequenceCalls(run.log), (Lines{"kmx32DupKeySeq(host, block size 8)", "kmx32FreeKeySeq(duplicate)"}));
     EXPECT_TRUE(SameBytes(keys.sequence, run.hostBefore));
     EXPECT_EQ(keys.Block(0).direction, 0);
@@ -103,6 +106,27 @@ TEST(ConfigureAction, FailedDuplicationSaysSoOnceAndShowsNoDialog) {
     EXPECT_EQ(run.log, (Lines{"kmx32DupKeySeq(host, block size 8)", kOutOfMemory}));
     EXPECT_EQ(run.dialog, nullptr);
     EXPECT_TRUE(SameBytes(after, run.hostBefore));
+}
+
+// A sequence without keys has nothing to edit: no duplicate, no dialog, no message.
+TEST(ConfigureAction, SequenceWithoutKeysAnswersZeroWithNoDialog) {
+    for (int variant = 0; variant < 3; ++variant) {
+        SCOPED_TRACE(variant == 0 ? "count 0" : variant == 1 ? "count -1" : "keys null");
+        HostKeys keys({{0, {0, 10}}});
+        const KeySeq real = keys.sequence;
+        if (variant == 0) keys.sequence.count = 0;
+        if (variant == 1) keys.sequence.count = -1;
+        if (variant == 2) keys.sequence.keys = nullptr;
+        DialogRun run(&keys);
+        const int result = run.Run([](DialogRun& r) { r.End(IDOK); });
+        const KeySeq after = keys.sequence;
+        keys.sequence = real;
+        EXPECT_EQ(result, 0);
+        EXPECT_FALSE(run.dialogRan);
+        EXPECT_EQ(run.dialog, nullptr);
+        EXPECT_EQ(run.log, Lines{});
+        EXPECT_TRUE(SameBytes(after, run.hostBefore));
+    }
 }
 
 // A dialog whose host control class is missing cannot be created: the modal run reports -1.

@@ -224,6 +224,20 @@ TEST(TypedSize, OutOfRangeIsNotStoredAndTheCheckPutsTheSizeBack) {
     EXPECT_EQ(keys.Block(0).mirrorSize, 10);
 }
 
+// A host without a message callback still gets the stored size put back, and no call.
+TEST(TypedSize, CheckWithoutMessageProcStillPutsTheSizeBack) {
+    HostKeys keys({{0, {0, 10}}});
+    DialogRun run(&keys);
+    run.record.messageProc = nullptr;
+    run.Run([](DialogRun& r) {
+        r.Type("1");
+        EXPECT_TRUE(r.PumpUntil([&] { return r.Text(kControlSizeEdit) == "10"; }, 2500));
+        EXPECT_EQ(GetFocus(), r.Item(kControlSizeEdit));
+        r.End(IDOK);
+    });
+    EXPECT_EQ(keys.Block(0).mirrorSize, 10);
+}
+
 TEST(TypedSize, TextValidAgainBeforeTheTickGetsNoComplaint) {
     HostKeys keys({{0, {0, 10}}});
     DialogRun run(&keys);
@@ -384,6 +398,7 @@ TEST(Ending, OkEndsWithOneAndLaterMessagesTouchNothing) {
         EXPECT_EQ(r.Edited().direction, 0);
     });
     EXPECT_EQ(result, 1);
+    EXPECT_EQ(run.dialogResult, IDOK);
     EXPECT_EQ(keys.Block(0).mirrorSize, 20);
 }
 
@@ -396,6 +411,7 @@ TEST(Ending, EnterInTheSizeFieldIsOk) {
         r.ended = true;  // by the dialog manager, once the modal loop takes the key
     });
     EXPECT_EQ(result, 1);
+    EXPECT_EQ(run.dialogResult, IDOK);
     EXPECT_EQ(keys.Block(0).mirrorSize, 64);
 }
 
@@ -408,6 +424,7 @@ TEST(Ending, CancelEndsWithTwo) {
         EXPECT_EQ(r.Send(WM_COMMAND, MAKEWPARAM(210, EN_CHANGE), 0), 0);
     });
     EXPECT_EQ(result, 0);
+    EXPECT_EQ(run.dialogResult, IDCANCEL) << "the dialog's own result, which kmAction answers only the low bit of";
     EXPECT_EQ(keys.Block(0).mirrorSize, 10);
 }
 

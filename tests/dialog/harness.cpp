@@ -31,6 +31,7 @@ struct Originals {
     decltype(&InitTrackBar) initTrackBar;
     decltype(&HostViewerProc) viewer;
     decltype(&WinHelpA) winHelp;
+    decltype(&DialogBoxParamA) dialogBox;
     RenderProc render;
 } g_original;
 
@@ -91,6 +92,14 @@ struct Recorders {
             command == HELP_CONTEXT ? "HELP_CONTEXT" : "other", static_cast<unsigned long>(data));
         return TRUE;  // winhlp32 would block until closed
     }
+    static INT_PTR WINAPI ModalRun(HINSTANCE module, LPCSTR name, HWND owner, DLGPROC procedure, LPARAM parameter) {
+        const INT_PTR result = g_original.dialogBox(module, name, owner, procedure, parameter);
+        if (g_run) {
+            g_run->dialogRan = true;
+            g_run->dialogResult = result;
+        }
+        return result;
+    }
     static int WINAPI Message(int one, int zero, const char* text, int zero2) {
         Log("messageProc(%d, %d, \"%s\", %d)", one, zero, Utf8(text).c_str(), zero2);
         return 1;
@@ -124,6 +133,7 @@ struct Recorders {
             g_run->dialog = dialog;
             g_run->context = reinterpret_cast<DialogContext*>(lParam);
             g_run->contextAtOpen = *g_run->context;
+            if (g_run->context->workBlock) g_run->workBlockAtOpen = *g_run->context->workBlock;
             g_original.render = g_run->context->renderProc;
             g_run->context->renderProc = Render;
         }
@@ -188,6 +198,7 @@ const LoadedMirror& Mirror() {
         Patch(m, "Kmx32.dll", "InitTrackBar", &Recorders::TrackBar, &g_original.initTrackBar);
         Patch(m, "Kmx32.dll", "HostViewerProc", &Recorders::Viewer, &g_original.viewer);
         Patch(m, "user32.dll", "WinHelpA", &Recorders::WinHelp, &g_original.winHelp);
+        Patch(m, "user32.dll", "DialogBoxParamA", &Recorders::ModalRun, &g_original.dialogBox);
 
         const TestFrame& source = PreviewSource();
         BITMAPINFOHEADER header = {};

@@ -56,6 +56,12 @@ public:
     HWND dialog = nullptr;
     DialogContext* context = nullptr;
     DialogContext contextAtOpen = {};  // as the configure action handed it over
+    // What contextAtOpen.workBlock pointed to at opening: the block lives in the configure
+    // action's frame, which is gone once the run has returned.
+    ParamBlock workBlockAtOpen = {};
+    // What the module's modal run returned: the value the dialog was ended with.
+    INT_PTR dialogResult = 0;
+    bool dialogRan = false;
     std::vector<std::string> log;
     bool scriptRan = false;
     bool ended = false;

@@ -215,8 +215,9 @@ TEST(ColumnPlans, VectorLayoutsTakeCommonFrames) {
                     SCOPED_TRACE(testing::Message() << "chunk " << chunkBytes << ", width " << width
                                                     << ", pixelBytes " << pixelBytes << ", size " << size);
                     ASSERT_NE(plan.mode, ColumnMode::kScalar);
+                    // The left end is ⌊size/2⌋ pixels by construction; the right end is where
+                    // a plan can fall short.
                     if (plan.mode == ColumnMode::kPeriodic) {
-                        EXPECT_LE(plan.leftPixels, size);
                         EXPECT_LE(width - plan.rightFrom, size + 2 * chunkBytes / pixelBytes);
                     } else {
                         EXPECT_LE(plan.minRun, size);
@@ -225,16 +226,24 @@ TEST(ColumnPlans, VectorLayoutsTakeCommonFrames) {
     }
 }
 
+// What a frame runs, from the CPU's own features rather than the list of paths: VBMI where
+// AVX-512 VBMI is there, else SSSE3 where that is, else the scalar loop.
 TEST(ColumnPlans, FastestSupportedPathIsChosen) {
-    size_t first = 0;
-    while (!kColumnPaths[first].supported()) ++first;
-    const ColumnPath& path = kColumnPaths[first];
-    ColumnPlan chosen, planned;
-    const ColumnKernel kernel = SelectColumnKernel(&chosen, 1920, 3, 10);
-    EXPECT_EQ(kernel, PrepareColumns(path, &planned, 1920, 3, 10)) << path.name;
-    EXPECT_EQ(chosen.chunkBytes, path.chunkBytes);
-    if (path.chunkBytes != 0) {
-        EXPECT_NE(kernel, &ScalarColumnsRow) << path.name;
+    __builtin_cpu_init();
+    const bool vbmi = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vbmi");
+    const bool ssse3 = __builtin_cpu_supports("ssse3");
+    const int32_t expectedChunk = vbmi ? 64 : ssse3 ? 16 : 0;
+    for (int32_t size : {3, 10, 70}) {
+        ColumnPlan chosen;
+        const ColumnKernel kernel = SelectColumnKernel(&chosen, 1920, 3, size);
+        EXPECT_EQ(chosen.chunkBytes, expectedChunk) << "size " << size;
+        const ColumnKernel expected = vbmi ? VbmiColumnKernel(chosen.mode)
+                                    : ssse3 ? Ssse3ColumnKernel(chosen.mode)
+                                            : &ScalarColumnsRow;
+        EXPECT_EQ(kernel, expected) << "size " << size;
+        if (expectedChunk != 0) {
+            EXPECT_NE(chosen.mode, ColumnMode::kScalar) << "size " << size;
+        }
     }
 }
 

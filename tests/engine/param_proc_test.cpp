@@ -3,6 +3,10 @@
 
 #include <vector>
 
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
 #include "effect/param_block.h"
 #include "engine/test_heap.h"
 
@@ -84,6 +88,79 @@ TEST(Interpolation, DoublePrecisionStep) {
     KeyPair keys(0, {0, 50}, 10, {0, -35});
     EXPECT_EQ(keys.At(7).mirrorSize, 50 - 58);
 }
+
+#if defined(__SSE2__)
+// A host may leave any SSE rounding mode and any sticky flags set: the sizes must be those of
+// round-to-nearest, and the host must get its control word back as it was, flags and all.
+class HostRoundingMode : public testing::Test {
+  protected:
+    static constexpr uint32_t kNearest = 0x1F80;  // the default: round to nearest, all masked
+    static constexpr uint32_t kRoundingBits = 0x6000;
+    struct Mode {
+        const char* name;
+        uint32_t mxcsr;
+    };
+    // Each other mode, once with clean flags and once with the inexact and underflow flags
+    // already raised, as a host might leave them.
+    static std::vector<Mode> OtherModes() {
+        std::vector<Mode> modes;
+        for (const Mode& m : {Mode{"down", 0x2000}, Mode{"up", 0x4000}, Mode{"toward zero", 0x6000}}) {
+            modes.push_back({m.name, (kNearest & ~kRoundingBits) | m.mxcsr});
+            modes.push_back({m.name, (kNearest & ~kRoundingBits) | m.mxcsr | 0x0030});  // PE, UE set
+        }
+        return modes;
+    }
+
+    // Runs `body` under `mxcsr` and answers what MXCSR held when it returned; GoogleTest
+    // itself runs only under the default.
+    template <typename Body>
+    static uint32_t Under(uint32_t mxcsr, Body body) {
+        _mm_setcsr(mxcsr);
+        body();
+        const uint32_t after = _mm_getcsr();
+        _mm_setcsr(kNearest);
+        return after;
+    }
+
+    void TearDown() override { _mm_setcsr(kNearest); }
+};
+
+TEST_F(HostRoundingMode, DescribedStepStaysAndTheHostsModeComesBack) {
+    for (const Mode& mode : OtherModes()) {
+        KeyPair keys(0, {0, 50}, 10, {0, -35});
+        ParamBlock at = kUntouched;
+        const uint32_t after = Under(mode.mxcsr, [&] { at = keys.At(7); });
+        EXPECT_EQ(at.mirrorSize, -8) << "round " << mode.name;
+        EXPECT_EQ(after, mode.mxcsr) << std::hex << "round " << mode.name << ": MXCSR 0x" << after;
+    }
+}
+
+// Every pair of sizes the dialog allows, every time inside two spans: the same sizes as under
+// round-to-nearest, to the bit.
+TEST_F(HostRoundingMode, SweepMatchesRoundToNearest) {
+    auto sweep = [] {
+        std::vector<int32_t> sizes;
+        for (uint32_t span : {10u, 29u})
+            for (int32_t from = 2; from <= 100; ++from)
+                for (int32_t to = 2; to <= 100; ++to) {
+                    KeyPair keys(0, {0, from}, span, {0, to});
+                    for (uint32_t t = 1; t < span; ++t) sizes.push_back(keys.At(t).mirrorSize);
+                }
+        return sizes;
+    };
+    std::vector<int32_t> nearest;
+    Under(kNearest, [&] { nearest = sweep(); });
+    for (const Mode& mode : OtherModes()) {
+        std::vector<int32_t> sizes;
+        const uint32_t after = Under(mode.mxcsr, [&] { sizes = sweep(); });
+        ASSERT_EQ(sizes.size(), nearest.size());
+        size_t differences = 0;
+        for (size_t i = 0; i < sizes.size(); ++i) differences += sizes[i] != nearest[i];
+        EXPECT_EQ(differences, 0u) << "round " << mode.name << ": of " << sizes.size() << " sizes";
+        EXPECT_EQ(after, mode.mxcsr) << std::hex << "round " << mode.name << ": MXCSR 0x" << after;
+    }
+}
+#endif
 
 TEST(Interpolation, KeysSharingOneTime) {
     KeyPair keys(5, {1, 20}, 5, {0, 80});

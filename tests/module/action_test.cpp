@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "cp950_texts.h"
+#include "inspect/callback_capture.h"
 #include "interface/kmx32.h"
 #include "loaded_module.h"
 #include "reference/frame.h"
@@ -227,6 +228,76 @@ TEST(CompareAction, OptionsAtTwoTimes) {
     }
     EXPECT_EQ(clip.record.instance, nullptr);
     EXPECT_TRUE(MessageCalls().empty());
+}
+
+// The stand-in library is symmetric in the two times and answers only 0 or 1, so the host
+// answers itself here: the module must hand over the record's sequence, its own parameter
+// callback, otherTime before time and the block size 8, and pass any answer back as it is.
+TEST(CompareAction, HandsTheHostItsArgumentsInOrderAndPassesTheAnswerBack) {
+    CallbackCapture capture(LoadedMirror().handle);
+    ASSERT_TRUE(capture.HooksKeyBlocksEqual());
+    Clip clip({{0, {0, 10}}, {9, {0, 70}}});
+    struct Case {
+        uint32_t otherTime, time;
+        int answer;
+    };
+    const Case cases[] = {{3, 5, 7}, {5, 3, -1}, {0, 0xFFFFFFFFu, 0}, {9, 9, 1}, {2, 1, INT32_MIN}};
+    for (const Case& c : cases) {
+        capture.AnswerKeyBlocksEqual(c.answer);
+        clip.record.otherTime = c.otherTime;
+        const int calls = capture.Handed().keyBlocksEqualCalls;
+        EXPECT_EQ(clip.Act(kActionCompare, c.time), c.answer) << c.otherTime << " and " << c.time;
+        const auto& call = capture.Handed().lastKeyBlocksEqual;
+        EXPECT_EQ(capture.Handed().keyBlocksEqualCalls, calls + 1);
+        EXPECT_EQ(call.sequence, &clip.sequence);
+        EXPECT_EQ(call.otherTime, c.otherTime);
+        EXPECT_EQ(call.time, c.time);
+        EXPECT_EQ(call.blockSize, 8);
+        ASSERT_NE(call.paramProc, nullptr);
+        // The module's own callback: it interpolates as MirrorParamProc does.
+        ParamBlock at = {};
+        ParamBlock* target = &at;
+        EXPECT_EQ(call.paramProc(kParamInterpolate, 1, &target, &clip.keys[0], &clip.keys[1]), 1);
+        EXPECT_EQ(at.mirrorSize, 17);
+    }
+    capture.PassKeyBlocksEqual();
+    EXPECT_EQ(clip.record.instance, nullptr);
+    EXPECT_TRUE(MessageCalls().empty());
+}
+
+// A row of width x pixelBytes bytes must fit the render record's 32-bit field: wider frames
+// are refused as too large, at begin and at a frame alike, before anything is rendered.
+TEST(RenderActions, RowTooWideForItsCountShowsPictureTooLarge) {
+    struct Case {
+        int32_t width;
+        uint16_t bitCount;
+    };
+    const Case cases[] = {{INT32_MAX / 3 + 1, 24}, {INT32_MAX, 32}, {INT32_MIN / 4 - 1, 32}, {INT32_MAX / 2 + 1, 16}};
+    for (const Case& c : cases) {
+        Clip clip({{0, {0, 6}}});
+        const BITMAPINFOHEADER fitting = clip.header;
+        clip.header.biWidth = c.width;
+        clip.header.biBitCount = c.bitCount;
+        RowTables* const earlier = reinterpret_cast<RowTables*>(0x1234);
+        clip.record.instance = earlier;
+        EXPECT_EQ(clip.Act(kActionBegin), 0) << c.width;
+        EXPECT_EQ(clip.record.instance, earlier);
+        ASSERT_EQ(MessageCalls().size(), 1u) << c.width;
+        EXPECT_EQ(MessageCalls()[0].text, cp950::kPictureTooLarge);
+        MessageCalls().clear();
+
+        clip.record.instance = nullptr;
+        clip.header = fitting;
+        ASSERT_EQ(clip.Act(kActionBegin), 1);
+        clip.header.biWidth = c.width;
+        clip.header.biBitCount = c.bitCount;
+        const std::vector<uint8_t> untouched = clip.dst.memory;
+        EXPECT_EQ(clip.Act(kActionFrame, 0), 0) << c.width;
+        EXPECT_EQ(clip.dst.memory, untouched);
+        ASSERT_EQ(MessageCalls().size(), 1u) << c.width;
+        EXPECT_EQ(MessageCalls()[0].text, cp950::kPictureTooLarge);
+        EXPECT_EQ(clip.Act(kActionEnd), 1);
+    }
 }
 
 }  // namespace

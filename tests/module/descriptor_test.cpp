@@ -1,11 +1,13 @@
 // What a host learns before rendering: the descriptor, the string table and kmGetInfo.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <thread>
 
 #include "cp950_texts.h"
+#include "inspect/import_hook.h"
 #include "interface/kmx32.h"
 #include "loaded_module.h"
 
@@ -43,10 +45,25 @@ TEST(Descriptor, ByteForByteInCodePage950) {
 
 TEST(Descriptor, ExpressWithoutDestination) { EXPECT_EQ(LoadedMirror().kmExpress(nullptr), 1); }
 
+// The module's string loads, counted through its import: refilling the descriptor reads the
+// string table again, although the texts come out the same.
+std::atomic<int> g_stringLoads{0};
+decltype(&LoadStringA) g_loadString = nullptr;
+
+int WINAPI CountedLoadString(HINSTANCE module, UINT id, LPSTR buffer, int bytes) {
+    ++g_stringLoads;
+    return g_loadString(module, id, buffer, bytes);
+}
+
 // Threads attaching and detaching run the module entry too; only process attach fills.
 TEST(Descriptor, ThreadAttachAndDetachChangeNothing) {
+    ImportHook hook(LoadedMirror().handle, "user32.dll", "LoadStringA", reinterpret_cast<void*>(&CountedLoadString));
+    ASSERT_TRUE(hook.Active()) << "the module loads its strings through LoadStringA";
+    g_loadString = reinterpret_cast<decltype(&LoadStringA)>(hook.Original());
     const std::vector<uint8_t> before = Express();
-    std::thread([] {}).join();
+    g_stringLoads = 0;
+    for (int i = 0; i < 3; ++i) std::thread([] {}).join();
+    EXPECT_EQ(g_stringLoads.load(), 0) << "the module entry read its strings at a thread attach or detach";
     EXPECT_EQ(Express(), before);
 }
 

@@ -15,16 +15,26 @@ constexpr int kThreads = 8;
 constexpr int kRuns = 6;
 constexpr int kFrames = 12;
 
-// How many clips were being rendered at one moment, at most: the figure that shows the runs
-// did overlap.
-std::atomic<int> g_rendering{0}, g_mostAtOnce{0};
+// The threads meet once every one of them has begun its first run and none has rendered a
+// frame yet: from there on all runs are under way at once, so their frames interleave. The
+// last to arrive counts the global blocks then live, one row-table block per record when
+// each record has its own. A thread that waits in vain (the runs did not overlap) goes on
+// after kMeetingMs, and the count shows it.
+constexpr DWORD kMeetingMs = 10000;
 
-void EnterRender() {
-    const int now = ++g_rendering;
-    int most = g_mostAtOnce.load();
-    while (now > most && !g_mostAtOnce.compare_exchange_weak(most, now)) {
+struct Meeting {
+    std::atomic<int> arrived{0};
+    int expected = 0;
+    const BlockWatch* blocks = nullptr;
+    std::atomic<long> liveWhenAllBegun{-1};
+
+    void Arrive() {
+        if (!blocks) return;  // the one-after-another runs do not meet
+        if (++arrived == expected) liveWhenAllBegun = blocks->Live();
+        const DWORD start = GetTickCount();
+        while (arrived.load() < expected && GetTickCount() - start < kMeetingMs) std::this_thread::yield();
     }
-}
+} g_meeting;
 
 struct Clip {
     FramePair frame;
@@ -39,13 +49,13 @@ struct Clip {
 
     void Render(const LoadedModule& module) {
         rendered.clear();
-        EnterRender();
         for (int run = 0; run < kRuns; ++run) {
             ActionRecord record = RecordFor(&frame, &keys);
             record.clipLength = kFrames;
             record.fieldMode = run % 2;
             record.action = kActionBegin;
             failures += module.kmAction(0, &record) != 1;
+            if (run == 0) g_meeting.Arrive();
             for (uint32_t time = 0; time < kFrames; ++time) {
                 record.action = kActionFrame;
                 record.time = time;
@@ -55,7 +65,6 @@ struct Clip {
             record.action = kActionEnd;
             failures += module.kmAction(0, &record) != 1;
         }
-        --g_rendering;
     }
 };
 
@@ -69,8 +78,10 @@ TEST(Threads, SeparateRecordsRenderAsOneAfterAnother) {
         parallel.push_back(std::make_unique<Clip>(i));
     }
     for (auto& clip : single) clip->Render(hosted.module);
-    g_mostAtOnce = 0;
+    ASSERT_EQ(hosted.blocks->Live(), 0);
 
+    g_meeting.expected = kThreads;
+    g_meeting.blocks = hosted.blocks.get();
     const long takenBefore = hosted.blocks->Taken();
     std::atomic<int> waiting{kThreads};
     std::vector<std::thread> threads;
@@ -81,6 +92,9 @@ TEST(Threads, SeparateRecordsRenderAsOneAfterAnother) {
             clip->Render(hosted.module);
         });
     for (std::thread& thread : threads) thread.join();
+    g_meeting.blocks = nullptr;
+    EXPECT_EQ(g_meeting.liveWhenAllBegun.load(), kThreads)
+        << "not every run was under way at once with tables of its own (-1: the threads never all met)";
     std::string failed;
     ASSERT_TRUE(ValidateProcessHeaps(&failed)) << failed;
 
@@ -94,8 +108,10 @@ TEST(Threads, SeparateRecordsRenderAsOneAfterAnother) {
     }
     EXPECT_EQ(hosted.blocks->Live(), 0);
     EXPECT_TRUE(shown::Take().empty());
-    std::printf("stress: %d threads, %d runs of %d frames each, at most %d rendering at once; blocks taken %ld, live %ld\n",
-                kThreads, kRuns, kFrames, g_mostAtOnce.load(), hosted.blocks->Taken() - takenBefore, hosted.blocks->Live());
+    std::printf("stress: %d threads, %d runs of %d frames each, %ld row-table blocks live when all had begun; blocks "
+                "taken %ld, live %ld\n",
+                kThreads, kRuns, kFrames, g_meeting.liveWhenAllBegun.load(), hosted.blocks->Taken() - takenBefore,
+                hosted.blocks->Live());
 }
 
 }  // namespace

@@ -106,8 +106,8 @@ extern "C" int WINAPI kmGetInfo(int, int, int infoType, void* record) {
 }
 
 extern "C" int WINAPI kmAction(int, ActionRecord* record) {
-    if (record->action == 4)
-        return KeyBlocksEqual(record->keySeq, BrokenParamProc, record->otherTime, record->time, 8);
+    if (record->action == 4)  // fault: the two times swapped
+        return KeyBlocksEqual(record->keySeq, BrokenParamProc, record->time, record->otherTime, 8);
     if (record->action < 1 || record->action > 3) return 0;
     ParamBlock options = kDefaults;
     RenderRecord render = {};
