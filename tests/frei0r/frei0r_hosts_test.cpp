@@ -18,6 +18,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// What a frame must show: the direction and the band size of the reference.
+struct Shown {
+    int32_t direction, size;
+};
+
 // Runs a shell command with its output in a log; "" on success, else the command and the log.
 std::string RunCommand(const std::string& command, const fs::path& log) {
     const int status = std::system(("(" + command + ") >" + log.string() + " 2>&1").c_str());
@@ -58,19 +63,19 @@ class Hosts : public testing::Test {
 
     std::string RunHere(const std::string& command) { return RunCommand("cd " + dir_.string() + " && " + command, Path("host.log")); }
 
-    // Every frame of `out` against the reference of the same frame of `in`, with each
-    // frame's band size from `sizes` (the last one repeats).
+    // Every frame of `out` against the reference of the same frame of `in`, frame f with the
+    // options shown[f].
     void ExpectClip(const std::string& what, const std::vector<uint8_t>& in, const std::vector<uint8_t>& out,
-                    int32_t width, int32_t rows, size_t frames, int32_t direction, const std::vector<int32_t>& sizes) {
+                    int32_t width, int32_t rows, const std::vector<Shown>& shown) {
         const size_t frameBytes = static_cast<size_t>(width) * rows * 4;
-        ASSERT_GE(out.size(), frames * frameBytes) << what << ": the host wrote " << out.size() / frameBytes
-                                                   << " frames, not " << frames;
+        ASSERT_GE(out.size(), shown.size() * frameBytes) << what << ": the host wrote " << out.size() / frameBytes
+                                                         << " frames, not " << shown.size();
         TestFrame src(width, rows, 4, true);
-        for (size_t f = 0; f < frames; ++f) {
+        for (size_t f = 0; f < shown.size(); ++f) {
             ASSERT_TRUE(FrameOfClip(in, width, rows, f, &src)) << what << ": input frame " << f << " missing";
-            const int32_t size = sizes[f < sizes.size() ? f : sizes.size() - 1];
-            EXPECT_EQ(FirstDifference(out.data() + f * frameBytes, ReferenceBytes(src, direction, size), width), "")
-                << what << ", frame " << f << " (direction " << direction << ", band size " << size << ")";
+            const Shown& s = shown[f];
+            EXPECT_EQ(FirstDifference(out.data() + f * frameBytes, ReferenceBytes(src, s.direction, s.size), width), "")
+                << what << ", frame " << f << " (direction " << s.direction << ", band size " << s.size << ")";
         }
     }
 
@@ -95,8 +100,8 @@ struct Direction {
 // ffmpeg's lavfi sources, at widths that are multiples of 16 (see the README on other
 // widths): one run per source, split into the input itself and the ten cases.
 TEST_F(Hosts, FfmpegRendersTheReference) {
-    Require("ffmpeg", "ffmpeg -hide_banner -filters | grep -q ' frei0r '",
-            "ffmpeg has no frei0r filter (Debian's ffmpeg is built with it)");
+    ASSERT_NO_FATAL_FAILURE(Require("ffmpeg", "ffmpeg -hide_banner -filters | grep -q ' frei0r '",
+            "ffmpeg has no frei0r filter (Debian's ffmpeg is built with it)"));
     const int32_t kSizes[] = {2, 7, 10, 70, 100};
     const Direction kDirections[] = {{0, "n"}, {1, "y"}};
     struct Source {
@@ -120,16 +125,30 @@ TEST_F(Hosts, FfmpegRendersTheReference) {
         const std::vector<uint8_t> in = ReadFile(Path("in.rgba"));
         for (int c = 0; c < 10; ++c)
             ExpectClip(std::string("ffmpeg ") + kDirections[c / 5].ffmpeg + "|" + std::to_string(kSizes[c % 5]), in,
-                       ReadFile(Path("out" + std::to_string(c) + ".rgba")), source.width, source.rows, kFrames,
-                       kDirections[c / 5].direction, {kSizes[c % 5]});
+                       ReadFile(Path("out" + std::to_string(c) + ".rgba")), source.width, source.rows,
+                       std::vector<Shown>(kFrames, {kDirections[c / 5].direction, kSizes[c % 5]}));
     }
+}
+
+// ffmpeg's frei0r filter takes its parameters as a command (filter_params), so sendcmd
+// changes them in the middle of a clip: at 0.08 s, frame 2 of 25 a second.
+TEST_F(Hosts, FfmpegSendcmdChangesTheParameters) {
+    ASSERT_NO_FATAL_FAILURE(Require("ffmpeg", "ffmpeg -hide_banner -filters | grep -q ' frei0r '",
+            "ffmpeg has no frei0r filter (Debian's ffmpeg is built with it)"));
+    ASSERT_EQ(RunHere("ffmpeg -hide_banner -nostdin -y -filter_complex \"testsrc2=size=320x240:rate=25,"
+                      "trim=end_frame=4,format=rgba,split[in][a];[a]sendcmd=c='0.08 frei0r filter_params y|0.3',"
+                      "frei0r=bandmirror:n|0.1[out]\" -map '[in]' -f rawvideo -pix_fmt rgba in.rgba"
+                      " -map '[out]' -f rawvideo -pix_fmt rgba out.rgba"),
+              "");
+    ExpectClip("ffmpeg sendcmd", ReadFile(Path("in.rgba")), ReadFile(Path("out.rgba")), 320, 240,
+               {{0, 10}, {0, 10}, {1, 30}, {1, 30}});
 }
 
 // GStreamer hands over unpadded frames of any width: an odd size, random pixels.
 TEST_F(Hosts, GstLaunchRendersTheReference) {
-    Require("gst-launch-1.0", "gst-inspect-1.0 frei0r-filter-bandmirror",
-            "GStreamer has no element frei0r-filter-bandmirror: its frei0r plugin (gstreamer1.0-plugins-bad) "
-            "is missing or did not load the filter");
+    ASSERT_NO_FATAL_FAILURE(Require("gst-launch-1.0", "gst-inspect-1.0 frei0r-filter-bandmirror",
+                                    "GStreamer has no element frei0r-filter-bandmirror: its frei0r plugin "
+                                    "(gstreamer1.0-plugins-bad) is missing or did not load the filter"));
     constexpr int32_t kWidth = 321, kRows = 241;
     constexpr size_t kFrames = 3;
     const std::vector<uint8_t> in = RandomClip(kWidth, kRows, kFrames);
@@ -147,7 +166,7 @@ TEST_F(Hosts, GstLaunchRendersTheReference) {
                  << " ! filesink location=out.rgba";
         ASSERT_EQ(RunHere(pipeline.str()), "");
         ExpectClip(std::string("gst-launch vertical=") + c.vertical, in, ReadFile(Path("out.rgba")), kWidth, kRows,
-                   kFrames, c.direction, {c.size});
+                   std::vector<Shown>(kFrames, {c.direction, c.size}));
     }
 }
 
@@ -155,10 +174,11 @@ class MeltHost : public Hosts {
   protected:
     void SetUp() override {
         Hosts::SetUp();
-        Require("melt", "melt -query filters | grep -q 'frei0r.bandmirror'",
-                "melt lists no filter frei0r.bandmirror: its frei0r module is missing or did not load the filter");
+        ASSERT_NO_FATAL_FAILURE(Require("melt", "melt -query filters | grep -q 'frei0r.bandmirror'",
+                                        "melt lists no filter frei0r.bandmirror: its frei0r module is missing "
+                                        "or did not load the filter"));
         // melt reads the clip through libavformat: ffmpeg wraps the raw frames in NUT first.
-        Require("ffmpeg", "true", "");
+        ASSERT_NO_FATAL_FAILURE(Require("ffmpeg", "true", ""));
     }
 
     // A profile of exactly the clip's size, so that nothing scales the frames.
@@ -190,8 +210,10 @@ TEST_F(MeltHost, KeyFramesAnimateTheBandSize) {
     constexpr size_t kFrames = 10;
     const std::vector<uint8_t> in = RandomClip(kWidth, kRows, kFrames + 1);
     ASSERT_EQ(Render(in, kWidth, kRows, kFrames, "0=1 '1=0=0.1;9=0.7'"), "");
-    ExpectClip("melt", in, ReadFile(Path("out.rgba")), kWidth, kRows, kFrames, 1,
-               {10, 17, 23, 30, 37, 43, 50, 57, 63, 70});
+    std::vector<Shown> shown;
+    for (int32_t size : {10, 17, 23, 30, 37, 43, 50, 57, 63, 70}) shown.push_back({1, size});
+    ASSERT_EQ(shown.size(), kFrames);
+    ExpectClip("melt", in, ReadFile(Path("out.rgba")), kWidth, kRows, shown);
 }
 
 // With `threads` MLT makes the instance for a slice's height and updates the slices at once,
@@ -210,7 +232,8 @@ TEST_F(MeltHost, SlicedRunRendersEachSlice) {
             inSlices.insert(inSlices.end(), in.begin() + at, in.begin() + at + sliceBytes);
             outSlices.insert(outSlices.end(), out.begin() + at, out.begin() + at + sliceBytes);
         }
-    ExpectClip("melt threads=2", inSlices, outSlices, kWidth, kRows / kSlices, kFrames * kSlices, 0, {30});
+    ExpectClip("melt threads=2", inSlices, outSlices, kWidth, kRows / kSlices,
+               std::vector<Shown>(kFrames * kSlices, {0, 30}));
 }
 
 }  // namespace
