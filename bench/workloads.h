@@ -1,7 +1,7 @@
 // What the benchmarks time, shared by the Google Benchmark program and the 32-bit harness:
-// 24-bit frames of the common sizes and 32-bit ones (the frames of the frei0r filter), each pass through the render procedure as a host calls
-// it, the loop forms it replaced, and memcpy of the whole frame, the floor every figure is
-// divided by.
+// 24-bit frames of the common sizes and 32-bit ones (the frei0r filter's frames), each pass
+// through the render procedure as a host calls it, the loop forms it replaced, and memcpy of
+// the whole frame, the floor every figure is divided by.
 #pragma once
 
 #include <cstddef>
