@@ -35,7 +35,7 @@ function target(frame, pass, build) {
     if (pass == "rows") return build == 1 ? "1.1" : "1.3"
     if (pass != "columns") return ""
     if (frame == "3840x2160") return build == 1 ? "1.3" : "1.5"
-    # 32-bit frames are those of the frei0r filter, which runs natively only.
+    # The 32-bit target is the frei0r filter's, a native build.
     if (frame == "1920x1080@32bit") return build == 1 ? "1.5" : ""
     if (frame ~ /@32bit/) return ""
     return build == 1 ? "2.5" : "3.5"
