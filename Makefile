@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 
-.PHONY: all setup demo test test-native test-asan test-tsan test-win32 fuzz bench clean
+.PHONY: all setup demo test test-native test-asan test-tsan test-win32 fuzz bench bench-frei0r install-frei0r clean
 
 all: demo
 
@@ -52,6 +52,19 @@ bench: setup
 	cmake --preset win32
 	cmake --build --preset win32 -j $(JOBS) --target mirror_bench
 	scripts/bench.sh
+
+# The frei0r filter inside ffmpeg against a null filter, a copying frei0r filter and hflip.
+bench-frei0r: setup
+	cmake --preset native
+	cmake --build --preset native -j $(JOBS) --target bandmirror copyframe
+	scripts/bench-frei0r.sh
+
+# bandmirror.so where ffmpeg, GStreamer and MLT look for frei0r filters of one user.
+FREI0R_LIB ?= $(HOME)/.frei0r-1/lib
+install-frei0r: setup
+	cmake --preset native
+	cmake --build --preset native -j $(JOBS) --target bandmirror
+	install -D -m 644 build/native/frei0r/bandmirror/bandmirror.so $(FREI0R_LIB)/bandmirror.so
 
 clean:
 	rm -rf build

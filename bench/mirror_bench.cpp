@@ -51,7 +51,7 @@ void Measure(benchmark::State& state, BenchFrame* frame, Work work, int32_t size
 
 int main(int argc, char** argv) {
     std::vector<std::unique_ptr<BenchFrame>> frames;
-    for (const FrameSize& size : kBenchFrames) frames.push_back(std::make_unique<BenchFrame>(size.width, size.height));
+    for (const FrameSize& size : kBenchFrames) frames.push_back(std::make_unique<BenchFrame>(size.width, size.height, size.pixelBytes));
     for (const auto& frame : frames) {
         BenchFrame* f = frame.get();
         auto add = [f](Work work, int32_t size) {

@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
     QueryPerformanceFrequency(&frequency);
     SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_HIGHEST);
     std::vector<std::unique_ptr<BenchFrame>> frames;
-    for (const FrameSize& size : kBenchFrames) frames.push_back(std::make_unique<BenchFrame>(size.width, size.height));
+    for (const FrameSize& size : kBenchFrames) frames.push_back(std::make_unique<BenchFrame>(size.width, size.height, size.pixelBytes));
 
     std::vector<Case> cases;
     auto add = [&cases, filter](BenchFrame* frame, Work work, int32_t size) {

@@ -7,7 +7,7 @@
 
 #include "effect/mirror_kernels.h"
 
-const FrameSize kBenchFrames[3] = {{720, 576}, {1920, 1080}, {3840, 2160}};
+const FrameSize kBenchFrames[5] = {{720, 576, 3}, {1920, 1080, 3}, {3840, 2160, 3}, {720, 576, 4}, {1920, 1080, 4}};
 const int32_t kBenchSizes[4] = {2, 10, 70, 100};
 const Work kBenchWorks[4] = {Work::kRows, Work::kRowsLoop, Work::kColumns, Work::kColumnsLoop};
 
@@ -34,8 +34,9 @@ uint8_t* PageOffset(std::vector<uint8_t>* memory, size_t offset) {
 
 }  // namespace
 
-BenchFrame::BenchFrame(int32_t width, int32_t height)
-    : width_(width), height_(height), stride_((static_cast<size_t>(width) * 3 + 3) & ~size_t{3}),
+BenchFrame::BenchFrame(int32_t width, int32_t height, int32_t pixelBytes)
+    : width_(width), height_(height), pixelBytes_(pixelBytes),
+      stride_((static_cast<size_t>(width) * pixelBytes + 3) & ~size_t{3}),
       srcMemory_(FrameBytes() + 2 * kPage), dstMemory_(FrameBytes() + 2 * kPage),
       src_(PageOffset(&srcMemory_, kSrcOffset)), dst_(PageOffset(&dstMemory_, kDstOffset)) {
     std::mt19937 random(1);
@@ -44,8 +45,8 @@ BenchFrame::BenchFrame(int32_t width, int32_t height)
     record_.dstBits = dst_;
     record_.block = &block_;
     record_.width = width;
-    record_.pixelBytes = 3;
-    record_.rowBytes = width * 3;
+    record_.pixelBytes = pixelBytes;
+    record_.rowBytes = width * pixelBytes;
     record_.height = height;
     record_.action = kRenderBegin;
     if (MirrorRenderProc(&record_) != kRenderDone) std::abort();
@@ -58,7 +59,9 @@ BenchFrame::~BenchFrame() {
     MirrorRenderProc(&record_);
 }
 
-std::string BenchFrame::Name() const { return std::to_string(width_) + "x" + std::to_string(height_); }
+std::string BenchFrame::Name() const {
+    return std::to_string(width_) + "x" + std::to_string(height_) + (pixelBytes_ == 3 ? "" : "@" + std::to_string(8 * pixelBytes_) + "bit");
+}
 
 void BenchFrame::Run(Work work, int32_t size) {
     block_.mirrorSize = size;
@@ -72,10 +75,10 @@ void BenchFrame::Run(Work work, int32_t size) {
             MirrorRenderProc(&record_);
             break;
         case Work::kRowsLoop:
-            MirrorRowsFullPeriod(record_.srcRows, record_.dstRows, height_, static_cast<size_t>(width_) * 3, size);
+            MirrorRowsFullPeriod(record_.srcRows, record_.dstRows, height_, static_cast<size_t>(width_) * pixelBytes_, size);
             break;
         case Work::kColumnsLoop:
-            for (int32_t r = 0; r < height_; ++r) MirrorColumnsLoop(record_.srcRows[r], record_.dstRows[r], width_, 3, size);
+            for (int32_t r = 0; r < height_; ++r) MirrorColumnsLoop(record_.srcRows[r], record_.dstRows[r], width_, pixelBytes_, size);
             break;
     }
 }

@@ -35,6 +35,9 @@ function target(frame, pass, build) {
     if (pass == "rows") return build == 1 ? "1.1" : "1.3"
     if (pass != "columns") return ""
     if (frame == "3840x2160") return build == 1 ? "1.3" : "1.5"
+    # The 32-bit target is the frei0r filter's, a native build.
+    if (frame == "1920x1080@32bit") return build == 1 ? "1.5" : ""
+    if (frame ~ /@32bit/) return ""
     return build == 1 ? "2.5" : "3.5"
 }
 function cell(build, key, frame, pass,   r, t) {
@@ -50,6 +53,6 @@ END {
         split(order[i], f, " ")
         t1 = target(f[1], f[2], 1); t2 = target(f[1], f[2], 2)
         printf "| %s | %s | %s | %s | %s | %s |\n", f[1], f[2], (f[2] == "memcpy" ? "" : f[3]),
-            cell(1, order[i], f[1], f[2]), cell(2, order[i], f[1], f[2]), (t1 == "" ? "" : "<= " t1 " / <= " t2)
+            cell(1, order[i], f[1], f[2]), cell(2, order[i], f[1], f[2]), (t1 == "" ? "" : "<= " t1 " / " (t2 == "" ? "-" : "<= " t2))
     }
 }' "$out/native.txt" "$out/win32.txt" | tee "$out/table.md"

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# bandmirror.so inside ffmpeg: 300 frames of a 1920x1080 lavfi colour source (BGRA, so that
+# nothing converts) through each filter, timed by ffmpeg's -benchmark (rtime, wall clock), on
+# one core and one filter thread. Each round runs every filter once, in a rotating order; a
+# filter's added time is its time less the null filter's of the same round, and its figure
+# the median over the rounds of that added time divided by the copying filter's. The raw
+# timings stay in build/bench/frei0r.txt.
+# BENCH_CPU is the core (default 2), BENCH_ROUNDS the rounds (default 9).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out=build/bench
+mkdir -p "$out"
+cpu=${BENCH_CPU:-2}
+rounds=${BENCH_ROUNDS:-9}
+frames=300
+pin=""
+command -v taskset >/dev/null 2>&1 && pin="taskset -c $cpu"
+export FREI0R_PATH="$PWD/build/native/frei0r/bandmirror:$PWD/build/native/bench/frei0r_copy"
+for module in build/native/frei0r/bandmirror/bandmirror.so build/native/bench/frei0r_copy/copyframe.so; do
+  [ -f "$module" ] || { echo "bench-frei0r: $module is not built (make bench-frei0r builds it)" >&2; exit 1; }
+done
+
+names=(null copy hflip rows-10 rows-70 columns-10 columns-70)
+filters=(null "frei0r=copyframe" hflip "frei0r=bandmirror:n|0.1" "frei0r=bandmirror:n|0.7"
+         "frei0r=bandmirror:y|0.1" "frei0r=bandmirror:y|0.7")
+
+# Seconds of wall clock for one run of filter $1.
+run() {
+  $pin ffmpeg -hide_banner -nostdin -benchmark -filter_threads 1 \
+    -f lavfi -i "color=c=0x3366cc:s=1920x1080:r=25,format=bgra" -frames:v $frames \
+    -vf "$1" -f null - 2>&1 | sed -n 's/.*rtime=\([0-9.]*\)s.*/\1/p'
+}
+
+: >"$out/frei0r.txt"
+echo "== ffmpeg, $frames frames of 1920x1080 BGRA, $rounds rounds, pinned to core $cpu" >&2
+for ((round = 0; round < rounds; round++)); do
+  for ((k = 0; k < ${#names[@]}; k++)); do
+    i=$(((k + round) % ${#names[@]}))
+    seconds=$(run "${filters[$i]}")
+    [ -n "$seconds" ] || { echo "bench-frei0r: ffmpeg failed on ${filters[$i]}" >&2; exit 1; }
+    echo "$round ${names[$i]} $seconds" >>"$out/frei0r.txt"
+  done
+done
+
+awk -v frames=$frames '
+function median(list, n,   i, j, t, a) {
+    for (i = 1; i <= n; i++) a[i] = list[i]
+    for (i = 2; i <= n; i++) for (j = i; j > 1 && a[j - 1] > a[j]; j--) { t = a[j]; a[j] = a[j - 1]; a[j - 1] = t }
+    return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
+}
+{ t[$1, $2] = $3; if ($1 + 1 > rounds) rounds = $1 + 1 }
+END {
+    split("null copy hflip rows-10 rows-70 columns-10 columns-70", names, " ")
+    print "| filter | time, ms a frame | added over null, ms a frame | added / added by copyframe | target |"
+    print "|---|---|---|---|---|"
+    for (k = 1; k <= 7; k++) {
+        name = names[k]
+        for (r = 0; r < rounds; r++) {
+            total[r + 1] = t[r, name] * 1000 / frames
+            added[r + 1] = (t[r, name] - t[r, "null"]) * 1000 / frames
+            copy = t[r, "copy"] - t[r, "null"]
+            ratio[r + 1] = copy > 0 ? (t[r, name] - t[r, "null"]) / copy : 0
+        }
+        label = name ~ /^(rows|columns)/ ? "bandmirror " name : (name == "copy" ? "copyframe (frei0r copy)" : name)
+        if (name == "null") { printf "| %s | %.2f | | | |\n", label, median(total, rounds); continue }
+        r = median(ratio, rounds)
+        target = name ~ /^(rows|columns)/ ? (r <= 1.5 ? "<= 1.5" : "<= 1.5 (over)") : ""
+        printf "| %s | %.2f | %.2f | %.2f | %s |\n", label, median(total, rounds), median(added, rounds), r, target
+    }
+}' "$out/frei0r.txt" | tee "$out/frei0r-table.md"
