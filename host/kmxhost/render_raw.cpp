@@ -34,7 +34,6 @@ int RenderRaw(const RenderJob& job) {
     }
     MakeBinary(stdin);
     MakeBinary(stdout);
-    std::setvbuf(stdin, nullptr, _IOFBF, kStreamBuffer);
     std::setvbuf(stdout, nullptr, _IOFBF, kStreamBuffer);
 
     ModuleRender render(job.module);
