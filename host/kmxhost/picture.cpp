@@ -159,6 +159,8 @@ SaveResult SavePng(const BITMAPINFOHEADER& header, const uint8_t* bits, const st
     bool written = file && std::fwrite(png, 1, bytes, file) == static_cast<size_t>(bytes);
     if (file) written = std::fclose(file) == 0 && written;
     std::free(png);
+    // A half-written PNG would pass for a frame.
+    if (file && !written) std::remove(path.c_str());
     return written ? SaveResult::kSaved : SaveResult::kCannotWrite;
 }
 
