@@ -5,7 +5,7 @@
 #include "commands.h"
 #include "picture.h"
 
-bool ParseArguments(const char* command, const Arguments& arguments, const std::vector<OptionSpec>& options,
+bool ParseArguments(const char* command, const Arguments& arguments, const std::vector<OptionRule>& options,
                     size_t maxPositionals, CommandLine* parsed) {
     std::string error;
     if (ParseCommandLine(arguments, options, maxPositionals, parsed, &error)) return true;

@@ -5,9 +5,9 @@
 
 namespace {
 
-const OptionSpec* FindSpec(const std::vector<OptionSpec>& options, const std::string& name) {
-    for (const OptionSpec& spec : options)
-        if (name == spec.name) return &spec;
+const OptionRule* FindRule(const std::vector<OptionRule>& options, const std::string& name) {
+    for (const OptionRule& rule : options)
+        if (name == rule.name) return &rule;
     return nullptr;
 }
 
@@ -29,7 +29,7 @@ std::vector<std::string> CommandLine::Values(const std::string& name) const {
     return it == options.end() ? std::vector<std::string>() : it->second;
 }
 
-bool ParseCommandLine(const std::vector<std::string>& arguments, const std::vector<OptionSpec>& options,
+bool ParseCommandLine(const std::vector<std::string>& arguments, const std::vector<OptionRule>& options,
                       size_t maxPositionals, CommandLine* parsed, std::string* error) {
     CommandLine result;
     for (size_t i = 0; i < arguments.size(); ++i) {
@@ -44,17 +44,17 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, const std::vect
         }
         const size_t equals = word.find('=');
         const std::string name = word.substr(0, equals);
-        const OptionSpec* spec = FindSpec(options, name);
-        if (!spec) {
+        const OptionRule* rule = FindRule(options, name);
+        if (!rule) {
             *error = "unknown option " + name;
             return false;
         }
-        if (result.Has(name) && !spec->repeatable) {
+        if (result.Has(name) && !rule->repeatable) {
             *error = "option " + name + " given twice";
             return false;
         }
         std::string value;
-        if (!spec->takesValue) {
+        if (!rule->takesValue) {
             if (equals != std::string::npos) {
                 *error = "option " + name + " takes no value";
                 return false;
@@ -69,7 +69,7 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, const std::vect
             }
             value = arguments[++i];
         }
-        if (spec->takesValue && value.empty()) {
+        if (rule->takesValue && value.empty()) {
             *error = "option " + name + " needs a value";
             return false;
         }

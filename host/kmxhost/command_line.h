@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-struct OptionSpec {
+struct OptionRule {
     const char* name;     // "--out"
     bool takesValue;      // "--out DIR" (or "--out=DIR"); otherwise a bare flag
     bool repeatable;      // "--key" may come more than once, each value kept in order
@@ -27,7 +27,7 @@ struct CommandLine {
 
 // False with one line in error: "unknown option --x", "option --out needs a value",
 // "option --out given twice", "option --quiet takes no value", "unexpected argument x".
-bool ParseCommandLine(const std::vector<std::string>& arguments, const std::vector<OptionSpec>& options,
+bool ParseCommandLine(const std::vector<std::string>& arguments, const std::vector<OptionRule>& options,
                       size_t maxPositionals, CommandLine* parsed, std::string* error);
 
 // Decimal numbers, the whole text and nothing else.

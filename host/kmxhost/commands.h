@@ -28,7 +28,7 @@ constexpr int kExitUsage = 2;
 
 // The command's arguments against its options; false after one line on stderr that names
 // the command and the word at fault.
-bool ParseArguments(const char* command, const Arguments& arguments, const std::vector<OptionSpec>& options,
+bool ParseArguments(const char* command, const Arguments& arguments, const std::vector<OptionRule>& options,
                     size_t maxPositionals, CommandLine* parsed);
 // One line on stderr: "kmxhost: " and the text.
 void Complain(const std::string& text);

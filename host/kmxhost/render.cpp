@@ -13,7 +13,7 @@
 
 namespace {
 
-const std::vector<OptionSpec> kRenderOptions = {
+const std::vector<OptionRule> kRenderOptions = {
     {"--raw", true, false},   {"--frames", true, false}, {"--out", true, false},
     {"--key", true, true},    {"--keys", true, false},   {"--quiet", false, false},
     {"--progress", false, false}, {"--module", true, false},

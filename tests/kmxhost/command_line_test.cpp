@@ -9,7 +9,7 @@ namespace {
 
 using Words = std::vector<std::string>;
 
-const std::vector<OptionSpec> kOptions = {
+const std::vector<OptionRule> kOptions = {
     {"--out", true, false}, {"--key", true, true}, {"--quiet", false, false}};
 
 TEST(CommandLine, TakesOptionsFlagsAndPositionalsInAnyOrder) {
