@@ -1,6 +1,5 @@
 #include "command_line.h"
 
-#include <algorithm>
 #include <limits>
 
 namespace {

@@ -157,6 +157,16 @@ TEST(RawStream, WithoutKeysTheSampleClipKeysApply) {
     EXPECT_TRUE(run.out == expected);
 }
 
+// Forced on where standard error is no terminal: the last line counts every frame.
+TEST(RawStream, ProgressShowsFramesAndTheirTotal) {
+    const std::vector<TestFrame> frames = RandomFrames(16, 8, 3, 2);
+    const ProgramRun run = RunKmxhost("render --raw 16x8 --frames 3 --progress --key 0:h:4", RawBytes(frames));
+    EXPECT_EQ(run.exitCode, 0u) << run.err;
+    const std::string last = run.err.substr(run.err.rfind('\r') + 1);
+    EXPECT_EQ(last.rfind("[########################] 3/3 frames  ", 0), 0u) << run.err;
+    EXPECT_EQ(run.out.size(), RawBytes(frames).size());
+}
+
 // --- Pictures -------------------------------------------------------------------------------
 
 // One picture over three frames, and three numbered pictures, with keys from a key file.
@@ -231,6 +241,7 @@ TEST(BadInput, OneLineAndNothingWritten) {
         {"info --module", "", "kmxhost info: option --module needs a value"},
         {"validate a.kmx b.kmx", "", "kmxhost validate: unexpected argument b.kmx"},
         {"configure --vertical", "", "kmxhost configure: unknown option --vertical"},
+        {"configure --keys " + folder + "\\keys-bad.txt", "", "kmxhost: " + folder + "\\keys-bad.txt: line 2: "},
     };
     for (const Case& c : cases) {
         const ProgramRun run = RunKmxhost(c.arguments, c.input);
