@@ -91,7 +91,8 @@ std::FILE* OpenPicture(const std::string& path, std::string* error) {
 std::string ReadError(const std::string& path) {
     const std::string reason = stbi_failure_reason() ? stbi_failure_reason() : "unknown error";
     if (reason == "outofmem") return "out of memory reading " + path;
-    return "cannot read " + path + ": not a picture of PNG, JPEG or BMP (" + reason + ")";
+    if (reason == "unknown image type") return "cannot read " + path + ": not a PNG, JPEG or BMP picture";
+    return "cannot read " + path + ": " + reason;
 }
 
 }  // namespace

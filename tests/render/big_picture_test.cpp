@@ -1,5 +1,6 @@
 // A 6000 x 4000 photo through kmxhost render and kmxhost sample: a 32-bit host that kept every
-// frame, or that was not large-address-aware, ran out of memory on such pictures.
+// frame, or that was not large-address-aware, ran out of memory on such pictures. A picture
+// too large for any host is reported as out of memory.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -7,6 +8,8 @@
 #include <stb_image.h>
 #include <stb_image_write.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <vector>
 
 #include "program_run.h"
@@ -58,6 +61,35 @@ TEST(BigPicture, SampleWritesItsFramesAndASmallContactSheet) {
     ExpectPicture(out + "\\frame-09.png", kWidth, kHeight);
     // Eleven tiles of at most 640 pixels, four to a row, with 6-pixel gaps.
     ExpectPicture(out + "\\contact-sheet.png", 6 + 4 * (640 + 6), 6 + 3 * (640 * kHeight / kWidth + 6));
+}
+
+// A BMP whose header asks for 25000 x 25000 pixels (1.9 GB decoded) on a few bytes: stb fills
+// the rest with zeros, so it reads as a picture that memory cannot hold twice.
+std::string HugePicture() {
+    const std::string path = "render_test_tmp\\huge.bmp";
+    const int32_t side = 25000;
+    const uint32_t rowBytes = (side * 3 + 3) & ~3u, pixelBytes = rowBytes * side;
+    BITMAPFILEHEADER file = {0x4D42, 54 + pixelBytes, 0, 0, 54};
+    BITMAPINFOHEADER info = {sizeof info, side, side, 1, 24, BI_RGB, pixelBytes, 2835, 2835, 0, 0};
+    CreateDirectoryA("render_test_tmp", nullptr);
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    std::fwrite(&file, 14, 1, out);
+    std::fwrite(&info, sizeof info, 1, out);
+    const std::vector<uint8_t> some(1024, 0x40);
+    std::fwrite(some.data(), 1, some.size(), out);
+    std::fclose(out);
+    return path;
+}
+
+TEST(BigPicture, OutOfMemoryIsSaidSo) {
+    const std::string huge = HugePicture();
+    for (const std::string& command : {"render " + huge + " --frames 2 --key 0:h:10 --out render_test_tmp\\huge-render",
+                                      "sample " + huge + " --out render_test_tmp\\huge-sample"}) {
+        const ProgramRun run = RunKmxhost(command);
+        EXPECT_EQ(run.exitCode, 1u) << command;
+        EXPECT_EQ(run.err.rfind("kmxhost: out of memory", 0), 0u) << command << "\n  said: " << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    }
 }
 
 }  // namespace

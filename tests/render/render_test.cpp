@@ -216,7 +216,7 @@ TEST(BadInput, OneLineAndNothingWritten) {
     };
     const Case cases[] = {
         {"render " + folder + "\\missing.png --out " + out, "", "kmxhost: cannot read " + folder + "\\missing.png: "},
-        {"render " + folder + "\\text.png --out " + out, "", "kmxhost: cannot read " + folder + "\\text.png: not a picture"},
+        {"render " + folder + "\\text.png --out " + out, "", "kmxhost: cannot read " + folder + "\\text.png: not a PNG, JPEG or BMP picture"},
         {"render " + folder + "\\seq-%d.png --out " + out, "", "kmxhost: pictures of differing sizes: "},
         {"render " + folder + "\\seq-%s.png --out " + out, "", "kmxhost render: the numbered name "},
         {"render --raw 16x8 --key 0:h:10 --key 4:z:20", frame, "kmxhost: key \"4:z:20\" is not TIME:h|v:SIZE"},
