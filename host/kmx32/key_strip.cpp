@@ -138,13 +138,11 @@ LRESULT CALLBACK KeyStripWindowProc(HWND window, UINT message, WPARAM wParam, LP
         case kStripRefresh:
             InvalidateRect(window, nullptr, TRUE);
             return 0;
-        case kKeyStripSetDirection: {
-            // The module has written the new direction into the edited key already: show it,
-            // and show the preview with it, which the module leaves to the host.
+        case kKeyStripSetDirection:
+            // The module has written the new direction into the edited key already; the
+            // preview follows once the module is done with the click (HostViewerProc).
             InvalidateRect(window, nullptr, TRUE);
-            if (Viewer* viewer = ViewerOf(GetParent(window))) RefreshPreview(viewer);
             return 1;
-        }
         case WM_LBUTTONDOWN:
             SetFocus(window);
             Select(window, strip, KeyAt(window, strip, static_cast<short>(LOWORD(lParam))));

@@ -1,5 +1,6 @@
 // RenderSampleClip: begin, one frame per time from 0 to endTime, end.
 #include <cstdlib>
+#include <new>
 #include <vector>
 
 #include "interface/kmx32.h"
@@ -13,7 +14,15 @@ extern "C" int WINAPI RenderSampleClip(SampleClipRequest* request, ParamProc par
     const int32_t pixelBytes = header->biBitCount / 8;
     const int32_t rowBytes = header->biWidth * pixelBytes;
     const size_t stride = (static_cast<size_t>(rowBytes) + 3) & ~size_t{3};
-    std::vector<uint8_t> frame(stride * std::abs(header->biHeight));
+    // Out of memory is the one failure a caller cannot see for itself: it is left in the
+    // thread's last error, and no exception crosses back through the module.
+    std::vector<uint8_t> frame;
+    try {
+        frame.resize(stride * std::abs(header->biHeight));
+    } catch (const std::bad_alloc&) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return 0;
+    }
 
     RenderRecord record = {};
     record.srcBits = request->srcBits;
@@ -23,7 +32,11 @@ extern "C" int WINAPI RenderSampleClip(SampleClipRequest* request, ParamProc par
     record.pixelBytes = pixelBytes;
     record.height = header->biHeight;
     record.action = kRenderBegin;
-    if (renderProc(&record) != kRenderDone) return 0;
+    const int begun = renderProc(&record);
+    if (begun != kRenderDone) {
+        if (begun == kRenderOutOfMemory) SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return 0;
+    }
 
     KeySeq* sequence = request->keySeq;
     const unsigned clipLength = static_cast<unsigned>(sequence->endTime) + 1;
@@ -31,6 +44,7 @@ extern "C" int WINAPI RenderSampleClip(SampleClipRequest* request, ParamProc par
     for (int32_t time = 0; rendered && time <= sequence->endTime; ++time) {
         ParamBlock* options = OptionsAt(sequence, paramProc, clipLength, time);
         if (!options) {
+            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
             rendered = false;
             break;
         }

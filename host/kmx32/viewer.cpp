@@ -151,9 +151,32 @@ void AddKey(Viewer* viewer) {
     SendDlgItemMessageA(viewer->dialog, kControlKeyStrip, kStripSelect, at, 0);
 }
 
+// Edits that the module takes: a typed size, a direction, a trackbar move.
+bool IsEdit(WORD id) { return id == kControlSizeEdit || id == kControlHorizontal || id == kControlVertical; }
+
+// The module re-renders the preview only for a trackbar move, and only at its own rule; the
+// host shows every edit. It renders again when the options at the preview's time changed
+// with the message and the preview does not show them yet, so a click that changes nothing
+// and a move the module has rendered already cost no second render.
+INT_PTR PassOnEdit(Viewer* viewer, UINT message, WPARAM wParam, LPARAM lParam) {
+    DialogContext* context = viewer->context;
+    ParamBlock before = {}, after = {};
+    const bool known = FillOptionsAt(context->action.keySeq, context->paramProc, context->action.clipLength,
+                                     context->previewTime, &before);
+    const INT_PTR result = context->dialogProc(viewer->dialog, message, wParam, lParam);
+    if (known &&
+        FillOptionsAt(context->action.keySeq, context->paramProc, context->action.clipLength, context->previewTime,
+                      &after) &&
+        std::memcmp(&before, &after, sizeof after) != 0 &&
+        std::memcmp(context->previewRecord.block, &after, sizeof after) != 0)
+        RefreshPreview(viewer);
+    return result;
+}
+
 INT_PTR OnCommand(Viewer* viewer, WPARAM wParam, LPARAM lParam) {
     const WORD id = LOWORD(wParam);
     DialogContext* context = viewer->context;
+    if (IsEdit(id)) return PassOnEdit(viewer, WM_COMMAND, wParam, lParam);
     if (PassedOn(id)) return context->dialogProc(viewer->dialog, WM_COMMAND, wParam, lParam);
     switch (id) {
         case kControlHelp:
@@ -253,7 +276,7 @@ extern "C" INT_PTR WINAPI HostViewerProc(HWND dialog, UINT message, WPARAM wPara
         case WM_HSCROLL:
             // The module takes every WM_HSCROLL for its trackbar's.
             if (GetDlgCtrlID(reinterpret_cast<HWND>(lParam)) == kControlTrackBar)
-                return context->dialogProc(dialog, message, wParam, lParam);
+                return PassOnEdit(viewer, message, wParam, lParam);
             return FALSE;
         case WM_SYSCOLORCHANGE:
             return context->dialogProc(dialog, message, wParam, lParam);

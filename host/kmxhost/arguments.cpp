@@ -1,35 +1,36 @@
 #include <windows.h>
 
-#include <algorithm>
 #include <cstdio>
 
 #include "commands.h"
 #include "picture.h"
 
-bool TakeOption(Arguments* arguments, const std::string& name, std::string* value) {
-    auto it = std::find(arguments->begin(), arguments->end(), name);
-    if (it == arguments->end() || it + 1 == arguments->end()) return false;
-    *value = *(it + 1);
-    arguments->erase(it, it + 2);
-    return true;
+bool ParseArguments(const char* command, const Arguments& arguments, const std::vector<OptionRule>& options,
+                    size_t maxPositionals, CommandLine* parsed) {
+    std::string error;
+    if (ParseCommandLine(arguments, options, maxPositionals, parsed, &error)) return true;
+    std::fprintf(stderr, "kmxhost %s: %s\n", command, error.c_str());
+    return false;
 }
 
-bool TakeFlag(Arguments* arguments, const std::string& name) {
-    auto it = std::find(arguments->begin(), arguments->end(), name);
-    if (it == arguments->end()) return false;
-    arguments->erase(it);
-    return true;
-}
+void Complain(const std::string& text) { std::fprintf(stderr, "kmxhost: %s\n", text.c_str()); }
 
-bool SourcePicture(const Arguments& arguments, Picture* picture) {
-    if (arguments.empty()) {
+bool SourcePicture(const std::vector<std::string>& positionals, Picture* picture) {
+    if (positionals.empty()) {
         *picture = BuiltinPicture();
         return true;
     }
     std::string error;
-    if (LoadPicture(arguments[0], picture, &error)) return true;
-    std::fprintf(stderr, "kmxhost: %s\n", error.c_str());
+    if (LoadPicture(positionals[0], picture, &error)) return true;
+    Complain(error);
     return false;
+}
+
+void MakeFolders(const std::string& folder) {
+    for (size_t slash = folder.find_first_of("\\/", 1); slash != std::string::npos;
+         slash = folder.find_first_of("\\/", slash + 1))
+        CreateDirectoryA(folder.substr(0, slash).c_str(), nullptr);
+    CreateDirectoryA(folder.c_str(), nullptr);
 }
 
 std::string AnsiToUtf8(const char* text) {

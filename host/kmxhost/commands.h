@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "command_line.h"
+
 using Arguments = std::vector<std::string>;
 
 struct Command {
@@ -18,14 +20,24 @@ int RunInfo(const Arguments& arguments);
 int RunSample(const Arguments& arguments);
 int RunValidate(const Arguments& arguments);
 int RunConfigure(const Arguments& arguments);
+int RunRender(const Arguments& arguments);
 
-// Takes "--name value" out of arguments; false when absent.
-bool TakeOption(Arguments* arguments, const std::string& name, std::string* value);
-// Takes a bare "--name" out of arguments.
-bool TakeFlag(Arguments* arguments, const std::string& name);
+// Exit codes: a run that failed, and a command line that was wrong (nothing was done).
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+
+// The command's arguments against its options; false after one line on stderr that names
+// the command and the word at fault.
+bool ParseArguments(const char* command, const Arguments& arguments, const std::vector<OptionRule>& options,
+                    size_t maxPositionals, CommandLine* parsed);
+// One line on stderr: "kmxhost: " and the text.
+void Complain(const std::string& text);
+
 struct Picture;
-// The picture file named by the first argument, or the built-in picture when there is none;
+// The picture file named by the first positional, or the built-in picture when there is none;
 // false after saying why on stderr.
-bool SourcePicture(const Arguments& arguments, Picture* picture);
+bool SourcePicture(const std::vector<std::string>& positionals, Picture* picture);
+// The folder and any missing folders above it.
+void MakeFolders(const std::string& folder);
 // A text in the ANSI code page, as modules write it, in UTF-8 for the terminal.
 std::string AnsiToUtf8(const char* text);

@@ -1,11 +1,13 @@
-// kmxhost configure: the module's settings dialog on a clip of two key frames, with the
-// picture in the host's preview. OK prints the edited key frames; Cancel changes nothing.
+// kmxhost configure: the module's settings dialog on a clip of two key frames, or on the keys
+// of a key file, with the picture in the host's preview. OK prints the edited key frames and
+// writes them back to the key file; Cancel changes nothing.
 #include <algorithm>
 #include <cstdio>
 
 #include "commands.h"
 #include "host/kmx32/kmx32_host.h"
 #include "interface/kmx32.h"
+#include "key_file.h"
 #include "module.h"
 #include "picture.h"
 
@@ -42,6 +44,30 @@ ParamBlock* NewBlock(ParamBlock options) {
     return block;
 }
 
+bool NewSequence(const std::vector<KeyFrame>& keys, KeySeq* sequence) {
+    auto* array = static_cast<Key*>(GlobalLock(GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, keys.size() * sizeof(Key))));
+    if (!array) return false;
+    sequence->keys = array;
+    for (const KeyFrame& key : keys) {
+        ParamBlock* block = NewBlock({key.direction, key.size});
+        if (!block) {
+            kmx32FreeKeySeq(sequence);
+            return false;
+        }
+        array[sequence->count++] = {key.time, block};
+    }
+    return true;
+}
+
+std::vector<KeyFrame> KeysOf(const KeySeq& sequence) {
+    std::vector<KeyFrame> keys;
+    for (int32_t i = 0; i < sequence.count; ++i) {
+        const ParamBlock* block = sequence.keys[i].block;
+        keys.push_back({sequence.keys[i].time, block->direction, block->mirrorSize});
+    }
+    return keys;
+}
+
 void PrintKeys(const KeySeq& sequence) {
     for (int32_t i = 0; i < sequence.count; ++i) {
         const ParamBlock* block = sequence.keys[i].block;
@@ -52,50 +78,73 @@ void PrintKeys(const KeySeq& sequence) {
 
 }  // namespace
 
-int RunConfigure(const Arguments& given) {
-    Arguments arguments = given;
-    std::string modulePath = DefaultModulePath();
-    TakeOption(&arguments, "--module", &modulePath);
+int RunConfigure(const Arguments& arguments) {
+    CommandLine line;
+    if (!ParseArguments("configure", arguments, {{"--module", true, false}, {"--keys", true, false}}, 1, &line))
+        return kExitUsage;
+    const std::string modulePath = line.Value("--module", DefaultModulePath());
+    const std::string keyPath = line.Value("--keys");
+    std::string error;
+
+    KeyFile keyFile;
+    keyFile.keys = {{0, 0, 10}, {kLastTime, 0, 70}};
+    if (!keyPath.empty() && !ReadKeyFile(keyPath, &keyFile, &error)) {
+        Complain(error);
+        return kExitFailed;
+    }
+    for (const std::string& warning : KeySizeWarnings(keyFile.keys)) Complain("warning: " + warning);
 
     Picture source;
-    if (!SourcePicture(arguments, &source)) return 1;
-    std::string error;
+    if (!SourcePicture(line.positionals, &source)) return kExitFailed;
     source = FitPreview(source);
 
     // Without a display no dialog can open, and the module would only answer "not confirmed".
     if (HWND probe = CreateWindowA("STATIC", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr)) {
         DestroyWindow(probe);
     } else {
-        std::fprintf(stderr, "kmxhost: no window can be opened: is DISPLAY set?\n");
-        return 1;
+        Complain("no window can be opened: is DISPLAY set?");
+        return kExitFailed;
     }
 
     LoadedModule module;
     if (!module.Load(modulePath, &error)) {
-        std::fprintf(stderr, "kmxhost: %s\n", error.c_str());
-        return 1;
+        Complain(error);
+        return kExitFailed;
     }
     kmx32SetPreviewSource(&source.header, source.bits.data());
 
-    auto* keys = static_cast<Key*>(GlobalLock(GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 2 * sizeof(Key))));
-    keys[0] = {0, NewBlock({0, 10})};
-    keys[1] = {kLastTime, NewBlock({0, 70})};
-    KeySeq sequence = {0, static_cast<int32_t>(kLastTime), 2, keys, nullptr};
+    // The time slider runs at least a second, so that keys can be added after the last one.
+    const uint32_t lastTime = std::max(kLastTime, keyFile.keys.back().time);
+    KeySeq sequence = {0, static_cast<int32_t>(lastTime), 0, nullptr, nullptr};
+    if (!NewSequence(keyFile.keys, &sequence)) {
+        Complain("out of memory for the key frames");
+        return kExitFailed;
+    }
 
     ActionRecord record = {};
     record.action = kActionConfigure;
-    record.clipLength = kLastTime + 1;
+    record.clipLength = lastTime + 1;
     record.keySeq = &sequence;
     record.messageProc = ShowMessage;
     std::printf("The key frames before:\n");
     PrintKeys(sequence);
     const int confirmed = module.kmAction(0, &record);
+    int exitCode = 0;
     if (confirmed == 1) {
         std::printf("OK: the key frames now read:\n");
         PrintKeys(sequence);
+        if (!keyPath.empty()) {
+            keyFile.keys = KeysOf(sequence);
+            if (WriteKeyFile(keyPath, keyFile, &error)) {
+                std::printf("written to %s\n", keyPath.c_str());
+            } else {
+                Complain(error);
+                exitCode = kExitFailed;
+            }
+        }
     } else {
         std::printf("Cancelled: nothing changed.\n");
     }
     kmx32FreeKeySeq(&sequence);
-    return 0;
+    return exitCode;
 }

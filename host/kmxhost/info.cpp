@@ -4,16 +4,16 @@
 #include "commands.h"
 #include "module.h"
 
-int RunInfo(const Arguments& given) {
-    Arguments arguments = given;
-    std::string path = DefaultModulePath();
-    TakeOption(&arguments, "--module", &path);
+int RunInfo(const Arguments& arguments) {
+    CommandLine line;
+    if (!ParseArguments("info", arguments, {{"--module", true, false}}, 0, &line)) return kExitUsage;
+    const std::string path = line.Value("--module", DefaultModulePath());
 
     LoadedModule module;
     std::string error;
     if (!module.Load(path, &error)) {
-        std::fprintf(stderr, "kmxhost: %s\n", error.c_str());
-        return 1;
+        Complain(error);
+        return kExitFailed;
     }
     FilterInfo info = {};
     module.kmExpress(&info);

@@ -1,10 +1,21 @@
 #include "picture.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
 
 #include <stb_image.h>
+#include <stb_image_resize.h>
 #include <stb_image_write.h>
+
+// stb's writer keeps this one out of its header, but gives it for exactly this use: a PNG in
+// memory, freed with free(), so that a failed allocation is told apart from a failed write.
+extern "C" unsigned char* stbi_write_png_to_mem(const unsigned char* pixels, int stride_bytes, int x, int y, int n,
+                                                int* out_len);
 
 namespace {
 
@@ -68,14 +79,42 @@ Picture BuiltinPicture(int width, int height) {
     return picture;
 }
 
+namespace {
+
+// stb opens files with fopen; its own reason ("can't fopen") says less than errno does.
+std::FILE* OpenPicture(const std::string& path, std::string* error) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) *error = "cannot read " + path + ": " + std::strerror(errno);
+    return file;
+}
+
+std::string ReadError(const std::string& path) {
+    const std::string reason = stbi_failure_reason() ? stbi_failure_reason() : "unknown error";
+    if (reason == "outofmem") return "out of memory reading " + path;
+    if (reason == "unknown image type") return "cannot read " + path + ": not a PNG, JPEG or BMP picture";
+    return "cannot read " + path + ": " + reason;
+}
+
+}  // namespace
+
 bool LoadPicture(const std::string& path, Picture* picture, std::string* error) {
+    std::FILE* file = OpenPicture(path, error);
+    if (!file) return false;
     int width = 0, height = 0, channels = 0;
-    stbi_uc* rgb = stbi_load(path.c_str(), &width, &height, &channels, 3);
+    stbi_uc* rgb = stbi_load_from_file(file, &width, &height, &channels, 3);
+    std::fclose(file);
     if (!rgb) {
-        *error = "cannot read " + path + ": " + stbi_failure_reason();
+        *error = ReadError(path);
         return false;
     }
-    *picture = MakePicture(width, height);
+    try {
+        *picture = Picture();
+        *picture = MakePicture(width, height);
+    } catch (const std::bad_alloc&) {
+        stbi_image_free(rgb);
+        *error = "out of memory reading " + path;
+        return false;
+    }
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const stbi_uc* source = rgb + 3 * (static_cast<size_t>(y) * width + x);
@@ -85,18 +124,62 @@ bool LoadPicture(const std::string& path, Picture* picture, std::string* error) 
     return true;
 }
 
-bool SavePng(const Picture& picture, const std::string& path) {
-    const int width = picture.Width(), height = picture.Height();
-    std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const uint8_t* pixel = picture.Pixel(x, y);
-            uint8_t* target = rgb.data() + 3 * (static_cast<size_t>(y) * width + x);
-            target[0] = pixel[2];
-            target[1] = pixel[1];
-            target[2] = pixel[0];
+bool PictureSize(const std::string& path, int* width, int* height, std::string* error) {
+    std::FILE* file = OpenPicture(path, error);
+    if (!file) return false;
+    int channels = 0;
+    const bool known = stbi_info_from_file(file, width, height, &channels) != 0;
+    std::fclose(file);
+    if (!known) *error = ReadError(path);
+    return known;
+}
+
+SaveResult SavePng(const BITMAPINFOHEADER& header, const uint8_t* bits, const std::string& path) {
+    const int width = header.biWidth, height = header.biHeight;
+    const size_t stride = (static_cast<size_t>(width) * 3 + 3) & ~size_t{3};
+    int bytes = 0;
+    unsigned char* png = nullptr;
+    try {
+        std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
+        for (int y = 0; y < height; ++y) {
+            const uint8_t* row = bits + (height - 1 - y) * stride;
+            uint8_t* target = rgb.data() + 3 * static_cast<size_t>(y) * width;
+            for (int x = 0; x < width; ++x, row += 3, target += 3) {
+                target[0] = row[2];
+                target[1] = row[1];
+                target[2] = row[0];
+            }
         }
-    return stbi_write_png(path.c_str(), width, height, 3, rgb.data(), width * 3) != 0;
+        png = stbi_write_png_to_mem(rgb.data(), width * 3, width, height, 3, &bytes);
+    } catch (const std::bad_alloc&) {
+        return SaveResult::kOutOfMemory;
+    }
+    // stb gives no file of its own here: a null result is its allocation failing.
+    if (!png) return SaveResult::kOutOfMemory;
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    bool written = file && std::fwrite(png, 1, bytes, file) == static_cast<size_t>(bytes);
+    if (file) written = std::fclose(file) == 0 && written;
+    std::free(png);
+    // A half-written PNG would pass for a frame.
+    if (file && !written) std::remove(path.c_str());
+    return written ? SaveResult::kSaved : SaveResult::kCannotWrite;
+}
+
+std::string SaveError(SaveResult result, const std::string& path) {
+    return (result == SaveResult::kOutOfMemory ? "out of memory writing " : "cannot write ") + path;
+}
+
+Picture ScaledTile(const BITMAPINFOHEADER& header, const uint8_t* bits, int maxWidth) {
+    const int width = header.biWidth, height = header.biHeight;
+    const int tileWidth = std::min(width, maxWidth);
+    const int tileHeight = std::max(1, static_cast<int>(static_cast<int64_t>(height) * tileWidth / width));
+    Picture tile = MakePicture(tileWidth, tileHeight);
+    // Both are bottom-up with the same channel order, so the rows scale as they lie.
+    // The resizer's only failure is its working memory.
+    if (!stbir_resize_uint8(bits, width, height, static_cast<int>((static_cast<size_t>(width) * 3 + 3) & ~size_t{3}),
+                            tile.bits.data(), tile.Width(), tile.Height(), static_cast<int>(tile.Stride()), 3))
+        throw std::bad_alloc();
+    return tile;
 }
 
 Picture ContactSheet(const std::vector<Picture>& pictures, int columns) {

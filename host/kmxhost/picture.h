@@ -25,9 +25,25 @@ Picture MakePicture(int width, int height);
 // A picture with shapes, stripes and gradients, so that both band directions show.
 Picture BuiltinPicture(int width = 320, int height = 240);
 
-// PNG, JPEG or BMP through stb_image; false with a reason in error.
+// PNG, JPEG or BMP through stb_image; false with a reason in error (out of memory included).
 bool LoadPicture(const std::string& path, Picture* picture, std::string* error);
-bool SavePng(const Picture& picture, const std::string& path);
+// The size of a PNG, JPEG or BMP from its header alone; false with a reason in error.
+bool PictureSize(const std::string& path, int* width, int* height, std::string* error);
 
+enum class SaveResult { kSaved, kOutOfMemory, kCannotWrite };
+// A PNG through stb_image_write. Out of memory is told apart from a file that cannot be written.
+SaveResult SavePng(const BITMAPINFOHEADER& header, const uint8_t* bits, const std::string& path);
+inline SaveResult SavePng(const Picture& picture, const std::string& path) {
+    return SavePng(picture.header, picture.bits.data(), path);
+}
+// The message for a failed save: "out of memory writing PATH" or "cannot write PATH".
+std::string SaveError(SaveResult result, const std::string& path);
+
+// The picture scaled down with stb's resize to at most maxWidth pixels wide (kept as it is
+// when narrower), so that a contact sheet stays small whatever the frames.
+Picture ScaledTile(const BITMAPINFOHEADER& header, const uint8_t* bits, int maxWidth);
+inline Picture ScaledTile(const Picture& picture, int maxWidth) {
+    return ScaledTile(picture.header, picture.bits.data(), maxWidth);
+}
 // The pictures side by side in rows of `columns`, on a dark ground with a gap between them.
 Picture ContactSheet(const std::vector<Picture>& pictures, int columns);

@@ -1,5 +1,7 @@
 // kmxhost sample: the module has its sample clip made by the host library, frame by frame.
-#include <algorithm>
+// Each frame is written as it comes; only a small tile of it stays for the contact sheet.
+#include <windows.h>
+
 #include <cstdio>
 
 #include "commands.h"
@@ -8,17 +10,16 @@
 
 namespace {
 
+constexpr int kTileWidth = 640;
+constexpr int kSheetColumns = 4;
+
 struct SampleFrames {
     const Picture* source;
-    std::vector<Picture> frames;
+    std::string folder;
+    std::vector<Picture> tiles;
+    int written = 0;
+    std::string error;  // the first failure; later frames are not written
 };
-
-void WINAPI KeepFrame(void* context, int, uint32_t, const RenderRecord* rendered) {
-    auto* clip = static_cast<SampleFrames*>(context);
-    Picture frame = *clip->source;
-    std::copy_n(rendered->dstBits, frame.bits.size(), frame.bits.begin());
-    clip->frames.push_back(std::move(frame));
-}
 
 std::string FramePath(const std::string& folder, int index) {
     char name[32];
@@ -26,31 +27,43 @@ std::string FramePath(const std::string& folder, int index) {
     return folder + "/" + name;
 }
 
-// The output folder and any missing folders above it.
-void MakeFolders(const std::string& folder) {
-    for (size_t slash = folder.find_first_of("\\/", 1); slash != std::string::npos;
-         slash = folder.find_first_of("\\/", slash + 1))
-        CreateDirectoryA(folder.substr(0, slash).c_str(), nullptr);
-    CreateDirectoryA(folder.c_str(), nullptr);
+// The frame lives in the host library's buffer during this call only.
+void WINAPI WriteFrame(void* context, int, uint32_t, const RenderRecord* rendered) {
+    auto* clip = static_cast<SampleFrames*>(context);
+    if (!clip->error.empty()) return;
+    try {
+        const std::string path = FramePath(clip->folder, clip->written);
+        const SaveResult saved = SavePng(clip->source->header, rendered->dstBits, path);
+        if (saved != SaveResult::kSaved) {
+            clip->error = SaveError(saved, path);
+            return;
+        }
+        ++clip->written;
+        clip->tiles.push_back(ScaledTile(clip->source->header, rendered->dstBits, kTileWidth));
+    } catch (const std::bad_alloc&) {
+        clip->error = "out of memory at frame " + std::to_string(clip->written);
+    }
 }
 
 }  // namespace
 
-int RunSample(const Arguments& given) {
-    Arguments arguments = given;
-    std::string modulePath = DefaultModulePath(), folder = "sample-clip";
-    TakeOption(&arguments, "--module", &modulePath);
-    TakeOption(&arguments, "--out", &folder);
-    const bool vertical = TakeFlag(&arguments, "--vertical");
+int RunSample(const Arguments& arguments) {
+    CommandLine line;
+    if (!ParseArguments("sample", arguments,
+                        {{"--module", true, false}, {"--out", true, false}, {"--vertical", false, false}}, 1, &line))
+        return kExitUsage;
+    const std::string modulePath = line.Value("--module", DefaultModulePath());
+    const std::string folder = line.Value("--out", "sample-clip");
+    const bool vertical = line.Has("--vertical");
 
     Picture source;
-    if (!SourcePicture(arguments, &source)) return 1;
+    if (!SourcePicture(line.positionals, &source)) return kExitFailed;
     std::string error;
 
     LoadedModule module;
     if (!module.Load(modulePath, &error)) {
-        std::fprintf(stderr, "kmxhost: %s\n", error.c_str());
-        return 1;
+        Complain(error);
+        return kExitFailed;
     }
 
     // Without a sequence of ours the module supplies its own: horizontal bands, 10 to 70.
@@ -59,34 +72,35 @@ int RunSample(const Arguments& given) {
     Key keys[2] = {{0, &blocks[0]}, {9, &blocks[1]}};
     KeySeq vertical_sequence = {0, 9, 2, keys, nullptr};
 
-    SampleFrames clip{&source, {}};
+    MakeFolders(folder);
+    SampleFrames clip{&source, folder, {ScaledTile(source, kTileWidth)}, 0, {}};
     SampleClipRequest request = {};
     request.bitmapInfo = &source.header;
     request.srcBits = source.bits.data();
     request.keySeq = vertical ? &vertical_sequence : nullptr;
-    request.frameSink = KeepFrame;
+    request.frameSink = WriteFrame;
     request.sinkContext = &clip;
-    if (module.kmGetInfo(0, 0, 1, &request) != 1) {
-        std::fprintf(stderr, "kmxhost: the sample clip could not be rendered\n");
-        return 1;
+    SetLastError(ERROR_SUCCESS);
+    const int made = module.kmGetInfo(0, 0, 1, &request);
+    const DWORD lastError = GetLastError();
+    if (!clip.error.empty()) {
+        Complain(clip.error);
+        return kExitFailed;
+    }
+    if (made != 1) {
+        Complain(lastError == ERROR_NOT_ENOUGH_MEMORY ? "out of memory: the sample clip could not be rendered"
+                                                      : "the sample clip could not be rendered");
+        return kExitFailed;
     }
 
-    MakeFolders(folder);
-    for (size_t i = 0; i < clip.frames.size(); ++i) {
-        if (!SavePng(clip.frames[i], FramePath(folder, static_cast<int>(i)))) {
-            std::fprintf(stderr, "kmxhost: cannot write %s\n", FramePath(folder, static_cast<int>(i)).c_str());
-            return 1;
-        }
-    }
-    std::vector<Picture> tiles = {source};
-    tiles.insert(tiles.end(), clip.frames.begin(), clip.frames.end());
     const std::string sheetPath = folder + "/contact-sheet.png";
-    if (!SavePng(ContactSheet(tiles, 4), sheetPath)) {
-        std::fprintf(stderr, "kmxhost: cannot write %s\n", sheetPath.c_str());
-        return 1;
+    const SaveResult saved = SavePng(ContactSheet(clip.tiles, kSheetColumns), sheetPath);
+    if (saved != SaveResult::kSaved) {
+        Complain(SaveError(saved, sheetPath));
+        return kExitFailed;
     }
-    std::printf("%zu frames in %s/frame-00.png ... %s\n", clip.frames.size(), folder.c_str(),
-                FramePath(folder, static_cast<int>(clip.frames.size()) - 1).c_str());
+    std::printf("%d frames in %s/frame-00.png ... %s\n", clip.written, folder.c_str(),
+                FramePath(folder, clip.written - 1).c_str());
     std::printf("contact sheet (source first, then each frame): %s\n", sheetPath.c_str());
     return 0;
 }

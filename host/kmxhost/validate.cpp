@@ -58,15 +58,16 @@ std::string Format(const char* format, ...) {
     return text;
 }
 
-int RunValidate(const Arguments& given) {
-    Arguments arguments = given;
-    const bool mirror = TakeFlag(&arguments, "--mirror");
-    if (arguments.size() != 1) {
-        std::fprintf(stderr, "usage: kmxhost validate PATH.kmx [--mirror]\n");
-        return 2;
+int RunValidate(const Arguments& arguments) {
+    CommandLine line;
+    if (!ParseArguments("validate", arguments, {{"--mirror", false, false}}, 1, &line)) return kExitUsage;
+    if (line.positionals.empty()) {
+        std::fprintf(stderr, "kmxhost validate: which module? kmxhost validate PATH.kmx [--mirror]\n");
+        return kExitUsage;
     }
+    const bool mirror = line.Has("--mirror");
     ModuleUnderTest module;
-    module.path = arguments[0];
+    module.path = line.positionals[0];
     Report report;
     g_report = &report;
     SetUnhandledExceptionFilter(ReportCrash);

@@ -183,22 +183,21 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- Typed sizes --------------------------------------------------------------------------
 
-TEST(TypedSize, AValidNumberIsStoredAtOnceWithoutARender) {
+// The module stores the size and leaves the preview alone; the host renders it afterwards.
+TEST(TypedSize, AValidNumberIsStoredAtOnceAndOnlyTheHostRenders) {
     HostKeys keys({{0, {0, 10}}});
     DialogRun run(&keys);
     run.Run([](DialogRun& r) {
-        const TestFrame before = PreviewNow(r.context);
-        const ParamBlock previewBefore = *r.context->previewRecord.block;
         r.ClearLog();
         r.Type("50");
-        EXPECT_EQ(r.TakeLog(), (Lines{"InitTrackBar(260, 0x0, 50, 0, 0)"}));
+        EXPECT_EQ(r.TakeLog(), (Lines{"InitTrackBar(260, 0x0, 50, 0, 0)", "host renders: frame"}));
         EXPECT_EQ(r.Edited().mirrorSize, 50);
         EXPECT_EQ(TrackBarPosition(r), 50);
-        EXPECT_EQ(PreviewNow(r.context).memory, before.memory);
-        EXPECT_EQ(r.context->previewRecord.block->mirrorSize, previewBefore.mirrorSize);
+        EXPECT_EQ(PreviewNow(r.context).memory, ExpectedPreview({0, 50}).memory);
         // Up-down arrows write the field, which arrives as a typed size.
         SendMessageA(r.Item(kControlUpDown), WM_KEYDOWN, VK_UP, 0);
         EXPECT_EQ(r.Edited().mirrorSize, 51);
+        EXPECT_EQ(PreviewNow(r.context).memory, ExpectedPreview({0, 51}).memory);
         r.End(IDCANCEL);
     });
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "harness.h"
 #include "host/kmx32/kmx32_host.h"
@@ -55,6 +56,42 @@ TEST(HostPreview, RunsFromBeginAtOpeningToEndAtClosing) {
     });
     EXPECT_TRUE(Contains(run.log, "host renders: end"));
     EXPECT_EQ(kmx32PreviewTimerRunning(), 0);
+}
+
+size_t HostRenders(const Lines& lines) { return std::count(lines.begin(), lines.end(), "host renders: frame"); }
+
+// Every edit shows in the preview at the preview's time, rendered once: by the host after a
+// typed size or a direction, by the module itself after a trackbar move.
+TEST(HostPreview, FollowsEveryEditAtThePreviewTime) {
+    HostKeys keys({{0, {0, 10}}, {10, {0, 70}}});
+    DialogRun run(&keys, 11);
+    run.Run([](DialogRun& r) {
+        StepSlider(r, 5);
+        ASSERT_EQ(r.context->previewTime, 5u);
+        struct Step {
+            const char* what;
+            std::function<void()> edit;
+            ParamBlock shown;  // halfway from key 0 to key 1 (70), with key 0's direction
+            size_t hostRenders;
+        };
+        const Step steps[] = {
+            {"typed 30", [&] { r.Type("30"); }, {0, 50}, 1},
+            {"vertical", [&] { r.Click(kControlVertical); }, {1, 50}, 1},
+            {"vertical again", [&] { r.Click(kControlVertical); }, {1, 50}, 0},
+            {"trackbar to 50", [&] { r.MoveTrackBar(50); }, {1, 60}, 0},
+            {"typed 1, not a size", [&] { r.Type("1"); }, {1, 60}, 0},
+        };
+        for (const Step& step : steps) {
+            r.ClearLog();
+            step.edit();
+            const Lines lines = r.TakeLog();
+            EXPECT_EQ(HostRenders(lines), step.hostRenders) << step.what;
+            EXPECT_EQ(r.context->previewRecord.block->direction, step.shown.direction) << step.what;
+            EXPECT_EQ(r.context->previewRecord.block->mirrorSize, step.shown.mirrorSize) << step.what;
+            EXPECT_EQ(PreviewNow(r.context).memory, ExpectedPreview(step.shown).memory) << step.what;
+        }
+        r.End(IDCANCEL);
+    });
 }
 
 TEST(HostViewer, PassesOnWmHscrollOnlyFromTheTrackBar) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "config/dialog_ids.h"
@@ -116,6 +117,54 @@ TEST(KmxhostConfigure, CancelSaysNothingChanged) {
     EXPECT_EQ(exitCode, 0u);
     EXPECT_NE(output.find("Cancelled: nothing changed."), std::string::npos) << output;
     EXPECT_EQ(output.find("size 55"), std::string::npos) << output;
+}
+
+std::string ReadFileText(const std::string& path) {
+    std::string text;
+    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+        char buffer[512];
+        for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, got);
+        std::fclose(file);
+    }
+    return text;
+}
+
+void WriteFileText(const std::string& path, const std::string& text) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::fclose(file);
+}
+
+// The dialog opens on the file's keys, edits key 0 (the one it selects first); OK writes
+// them back in the format render --keys reads, and Cancel leaves every byte of the file.
+TEST(KmxhostConfigure, KeysFromAFileWrittenBackOnOkOnly) {
+    const std::string path = "kmxhost_test_keys.txt";
+    const std::string original = "# my clip\n0   h 10   # start\n20 v 40\n";
+    for (const int ending : {IDOK, IDCANCEL}) {
+        WriteFileText(path, original);
+        Kmxhost program("configure --keys " + path);
+        HWND dialog = program.Dialog();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(GetDlgItemInt(dialog, kControlSizeEdit, nullptr, FALSE), 10u);
+        SetDlgItemTextA(dialog, kControlSizeEdit, "55");
+        SendMessageA(GetDlgItem(dialog, kControlVertical), BM_CLICK, 0, 0);
+        SendMessageA(GetDlgItem(dialog, ending), BM_CLICK, 0, 0);
+        DWORD exitCode = 1;
+        const std::string output = program.Output(&exitCode);
+        EXPECT_EQ(exitCode, 0u) << output;
+        if (ending == IDOK) {
+            EXPECT_NE(output.find("  key 0 at time  0: vertical bands, size 55\n"
+                                  "  key 1 at time 20: vertical bands, size 40\n"
+                                  "written to " + path),
+                      std::string::npos)
+                << output;
+            EXPECT_EQ(ReadFileText(path), "# my clip\n0 v 55\n20 v 40\n");
+        } else {
+            EXPECT_EQ(ReadFileText(path), original) << output;
+        }
+    }
+    DeleteFileA(path.c_str());
 }
 
 }  // namespace

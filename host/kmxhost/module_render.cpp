@@ -1,0 +1,134 @@
+#include "module_render.h"
+
+#include <algorithm>
+
+#include "commands.h"
+
+namespace {
+
+// A render is one thread's run, and messageProc carries no context: the last text is kept here.
+std::string g_moduleMessage;
+
+int WINAPI KeepMessage(int, int, const char* text, int) {
+    g_moduleMessage = text ? AnsiToUtf8(text) : std::string();
+    return 1;
+}
+
+ParamBlock* NewBlock(ParamBlock options) {
+    HGLOBAL handle = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(ParamBlock));
+    auto* block = handle ? static_cast<ParamBlock*>(GlobalLock(handle)) : nullptr;
+    if (block) *block = options;
+    return block;
+}
+
+void FreeGlobal(void* block) {
+    if (!block) return;
+    HGLOBAL handle = GlobalHandle(block);
+    GlobalUnlock(handle);
+    GlobalFree(handle);
+}
+
+struct SampleKeys {
+    SampleClipRequest* request;
+    std::vector<KeyFrame> keys;
+};
+
+// The module's sample sequence lives only while it has the clip made: read it at the first frame.
+void WINAPI TakeSampleKeys(void* context, int, uint32_t, const RenderRecord*) {
+    auto* sample = static_cast<SampleKeys*>(context);
+    const KeySeq* sequence = sample->request->keySeq;
+    if (!sample->keys.empty() || !sequence || sequence->count <= 0 || !sequence->keys) return;
+    for (int32_t i = 0; i < sequence->count; ++i) {
+        const Key& key = sequence->keys[i];
+        sample->keys.push_back({key.time, key.block->direction, key.block->mirrorSize});
+    }
+}
+
+}  // namespace
+
+ModuleRender::~ModuleRender() {
+    if (begun_) {
+        std::string ignored;
+        End(&ignored);
+    }
+    FreeKeys();
+}
+
+void ModuleRender::FreeKeys() {
+    for (int32_t i = 0; i < sequence_.count; ++i) FreeGlobal(sequence_.keys[i].block);
+    FreeGlobal(sequence_.keys);
+    sequence_ = {};
+}
+
+bool ModuleRender::SetKeys(const std::vector<KeyFrame>& keys, uint32_t clipLength, std::string* error) {
+    FreeKeys();
+    HGLOBAL handle = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, std::max<size_t>(1, keys.size()) * sizeof(Key));
+    sequence_.keys = handle ? static_cast<Key*>(GlobalLock(handle)) : nullptr;
+    for (const KeyFrame& key : keys) {
+        ParamBlock* block = sequence_.keys ? NewBlock({key.direction, key.size}) : nullptr;
+        if (!block) {
+            FreeKeys();
+            *error = "out of memory for the key frames";
+            return false;
+        }
+        sequence_.keys[sequence_.count++] = {key.time, block};
+    }
+    sequence_.endTime = keys.empty() ? 0 : static_cast<int32_t>(keys.back().time);
+    // 0 or 1 would make the module take the found key as it is, and with two keys or more the
+    // found key is never key 0: a one-frame clip would show the later key at time 0.
+    record_.clipLength = std::max<uint32_t>(clipLength == 0 ? UINT32_MAX : clipLength, 2);
+    record_.keySeq = &sequence_;
+    record_.messageProc = KeepMessage;
+    return true;
+}
+
+bool ModuleRender::Act(int32_t action, const char* what, std::string* error) {
+    g_moduleMessage.clear();
+    record_.action = action;
+    if (module_->kmAction(0, &record_) == 1) return true;
+    *error = g_moduleMessage.empty() ? std::string("the module did not ") + what
+                                     : std::string("the module says: ") + g_moduleMessage;
+    return false;
+}
+
+bool ModuleRender::Begin(const BITMAPINFOHEADER* header, const uint8_t* src, uint8_t* dst, std::string* error) {
+    record_.bitmapInfo = header;
+    record_.srcBits = src;
+    record_.dstBits = dst;
+    if (!Act(kActionBegin, "begin the render", error)) return false;
+    begun_ = true;
+    return true;
+}
+
+bool ModuleRender::Frame(uint32_t time, const uint8_t* src, uint8_t* dst, std::string* error) {
+    record_.time = time;
+    record_.srcBits = src;
+    record_.dstBits = dst;
+    if (Act(kActionFrame, "render the frame", error)) return true;
+    *error = "frame " + std::to_string(time) + ": " + *error;
+    return false;
+}
+
+bool ModuleRender::End(std::string* error) {
+    begun_ = false;
+    return Act(kActionEnd, "end the render", error);
+}
+
+bool ModuleSampleKeys(LoadedModule* module, std::vector<KeyFrame>* keys, std::string* error) {
+    // The smallest picture will do: only the keys are wanted.
+    BITMAPINFOHEADER header = {sizeof header, 1, 1, 1, 24, BI_RGB, 4, 0, 0, 0, 0};
+    const uint8_t pixel[4] = {};
+    SampleClipRequest request = {};
+    SampleKeys sample{&request, {}};
+    request.bitmapInfo = &header;
+    request.srcBits = pixel;
+    request.frameSink = TakeSampleKeys;
+    request.sinkContext = &sample;
+    module->kmGetInfo(0, 0, 1, &request);
+    if (sample.keys.empty()) {
+        *error = "the module made no sample clip to take key frames from: give --key or --keys";
+        return false;
+    }
+    *keys = sample.keys;
+    return true;
+}
