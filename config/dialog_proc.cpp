@@ -13,8 +13,8 @@
 
 namespace {
 
-constexpr int kSpinRange = MAKELONG(kMaxSize, kMinSize);      // low word upper, high word lower
-constexpr int kTrackRange = MAKELONG(kMinSize, kMaxSize);     // low word minimum, high word maximum
+constexpr int kSpinRange = MAKELONG(kMaxMirrorSize, kMinMirrorSize);      // low word upper, high word lower
+constexpr int kTrackRange = MAKELONG(kMinMirrorSize, kMaxMirrorSize);     // low word minimum, high word maximum
 constexpr int kTrackStep = 10;
 
 // The controls a key notice enables or disables, in this order.
@@ -28,8 +28,8 @@ ParamBlock* EditedBlock() { return openContext->currentKey->block; }
 // store the size into currentKey's block, which need not be the block shown.
 void RefreshSize(HWND dialog, ParamBlock* block) {
     int size = block->mirrorSize;
-    if (size >= kMaxSize) size = kMaxSize;
-    if (size <= kMinSize) size = kMinSize;
+    if (size >= kMaxMirrorSize) size = kMaxMirrorSize;
+    if (size <= kMinMirrorSize) size = kMinMirrorSize;
     block->mirrorSize = size;
 
     ignoreSizeChange = 1;

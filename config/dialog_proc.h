@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include "effect/param_block.h"
+
 INT_PTR CALLBACK MirrorDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The timer's identifier is the DialogContext's address; the procedure takes its context from
@@ -14,7 +16,4 @@ VOID CALLBACK SizeCheckTimerProc(HWND dialog, UINT message, UINT_PTR timerId, DW
 void StartSizeCheck(HWND dialog);
 void StopSizeCheck(HWND dialog);
 
-// A band size the dialog accepts.
-constexpr int kMinSize = 2;
-constexpr int kMaxSize = 100;
-inline bool SizeInRange(int size) { return size >= kMinSize && size <= kMaxSize; }
+inline bool SizeInRange(int size) { return size >= kMinMirrorSize && size <= kMaxMirrorSize; }

@@ -11,6 +11,10 @@ struct ParamBlock {
     int32_t mirrorSize;  // band size in rows or columns; the dialog keeps it in 2..100
 };
 
+// The band sizes the dialog accepts; the engine's other front ends keep to the same range.
+constexpr int32_t kMinMirrorSize = 2;
+constexpr int32_t kMaxMirrorSize = 100;
+
 struct Key {
     uint32_t time;       // in the host's unit; differences are unsigned 32-bit
     ParamBlock* block;

@@ -13,8 +13,8 @@ int32_t BandSizeFromParam(double value, int32_t previous) {
     if (std::isnan(value)) return previous;
     // Clamped as a double first: the conversion of a huge or infinite value would be undefined.
     const double size = std::floor(100.0 * value + 0.5);
-    if (size <= kMinBandSize) return kMinBandSize;
-    if (size >= kMaxBandSize) return kMaxBandSize;
+    if (size <= kMinMirrorSize) return kMinMirrorSize;
+    if (size >= kMaxMirrorSize) return kMaxMirrorSize;
     return static_cast<int32_t>(size);
 }
 

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "effect/param_block.h"
+
 namespace bandmirror {
 
 enum Param : int {
@@ -13,8 +15,6 @@ enum Param : int {
     kParamCount = 2,
 };
 
-constexpr int32_t kMinBandSize = 2;
-constexpr int32_t kMaxBandSize = 100;
 constexpr int32_t kDefaultBandSize = 10;
 
 // frei0r's bool: [0, 0.5) is false, 0.5 and above true; below 0 false. NaN keeps `previous`.

@@ -6,6 +6,7 @@
 
 #include "commands.h"
 #include "host/kmx32/kmx32_host.h"
+#include "host_keys.h"
 #include "interface/kmx32.h"
 #include "key_file.h"
 #include "module.h"
@@ -35,37 +36,6 @@ Picture FitPreview(const Picture& picture) {
         for (int x = 0; x < width; ++x)
             std::copy_n(picture.Pixel(x * picture.Width() / width, y * picture.Height() / height), 3, fitted.Pixel(x, y));
     return fitted;
-}
-
-// Host blocks come from the global heap, as the host library releases them.
-ParamBlock* NewBlock(ParamBlock options) {
-    auto* block = static_cast<ParamBlock*>(GlobalLock(GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(ParamBlock))));
-    if (block) *block = options;
-    return block;
-}
-
-bool NewSequence(const std::vector<KeyFrame>& keys, KeySeq* sequence) {
-    auto* array = static_cast<Key*>(GlobalLock(GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, keys.size() * sizeof(Key))));
-    if (!array) return false;
-    sequence->keys = array;
-    for (const KeyFrame& key : keys) {
-        ParamBlock* block = NewBlock({key.direction, key.size});
-        if (!block) {
-            kmx32FreeKeySeq(sequence);
-            return false;
-        }
-        array[sequence->count++] = {key.time, block};
-    }
-    return true;
-}
-
-std::vector<KeyFrame> KeysOf(const KeySeq& sequence) {
-    std::vector<KeyFrame> keys;
-    for (int32_t i = 0; i < sequence.count; ++i) {
-        const ParamBlock* block = sequence.keys[i].block;
-        keys.push_back({sequence.keys[i].time, block->direction, block->mirrorSize});
-    }
-    return keys;
 }
 
 void PrintKeys(const KeySeq& sequence) {
@@ -115,8 +85,8 @@ int RunConfigure(const Arguments& arguments) {
 
     // The time slider runs at least a second, so that keys can be added after the last one.
     const uint32_t lastTime = std::max(kLastTime, keyFile.keys.back().time);
-    KeySeq sequence = {0, static_cast<int32_t>(lastTime), 0, nullptr, nullptr};
-    if (!NewSequence(keyFile.keys, &sequence)) {
+    KeySeq sequence;
+    if (!NewKeySeq(keyFile.keys, static_cast<int32_t>(lastTime), &sequence)) {
         Complain("out of memory for the key frames");
         return kExitFailed;
     }

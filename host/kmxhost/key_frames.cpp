@@ -3,11 +3,9 @@
 #include <sstream>
 
 #include "command_line.h"
+#include "effect/param_block.h"
 
 namespace {
-
-constexpr int32_t kSmallestSize = 2;
-constexpr int32_t kLargestSize = 100;
 
 bool ParseDirection(const std::string& text, int32_t* direction) {
     if (text == "h") *direction = 0;
@@ -89,7 +87,7 @@ bool CheckKeyTimes(const std::vector<KeyFrame>& keys, std::string* error) {
 std::vector<std::string> KeySizeWarnings(const std::vector<KeyFrame>& keys) {
     std::vector<std::string> warnings;
     for (const KeyFrame& key : keys)
-        if (key.size < kSmallestSize || key.size > kLargestSize)
+        if (key.size < kMinMirrorSize || key.size > kMaxMirrorSize)
             warnings.push_back("the key at time " + std::to_string(key.time) + " has band size " +
                                std::to_string(key.size) + ", outside 2..100; the module gets it as it is");
     return warnings;

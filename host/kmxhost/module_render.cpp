@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "commands.h"
+#include "host_keys.h"
+#include "interface/kmx32.h"
 
 namespace {
 
@@ -12,20 +14,6 @@ std::string g_moduleMessage;
 int WINAPI KeepMessage(int, int, const char* text, int) {
     g_moduleMessage = text ? AnsiToUtf8(text) : std::string();
     return 1;
-}
-
-ParamBlock* NewBlock(ParamBlock options) {
-    HGLOBAL handle = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(ParamBlock));
-    auto* block = handle ? static_cast<ParamBlock*>(GlobalLock(handle)) : nullptr;
-    if (block) *block = options;
-    return block;
-}
-
-void FreeGlobal(void* block) {
-    if (!block) return;
-    HGLOBAL handle = GlobalHandle(block);
-    GlobalUnlock(handle);
-    GlobalFree(handle);
 }
 
 struct SampleKeys {
@@ -38,10 +26,7 @@ void WINAPI TakeSampleKeys(void* context, int, uint32_t, const RenderRecord*) {
     auto* sample = static_cast<SampleKeys*>(context);
     const KeySeq* sequence = sample->request->keySeq;
     if (!sample->keys.empty() || !sequence || sequence->count <= 0 || !sequence->keys) return;
-    for (int32_t i = 0; i < sequence->count; ++i) {
-        const Key& key = sequence->keys[i];
-        sample->keys.push_back({key.time, key.block->direction, key.block->mirrorSize});
-    }
+    sample->keys = KeysOf(*sequence);
 }
 
 }  // namespace
@@ -51,29 +36,15 @@ ModuleRender::~ModuleRender() {
         std::string ignored;
         End(&ignored);
     }
-    FreeKeys();
-}
-
-void ModuleRender::FreeKeys() {
-    for (int32_t i = 0; i < sequence_.count; ++i) FreeGlobal(sequence_.keys[i].block);
-    FreeGlobal(sequence_.keys);
-    sequence_ = {};
+    kmx32FreeKeySeq(&sequence_);
 }
 
 bool ModuleRender::SetKeys(const std::vector<KeyFrame>& keys, uint32_t clipLength, std::string* error) {
-    FreeKeys();
-    HGLOBAL handle = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, std::max<size_t>(1, keys.size()) * sizeof(Key));
-    sequence_.keys = handle ? static_cast<Key*>(GlobalLock(handle)) : nullptr;
-    for (const KeyFrame& key : keys) {
-        ParamBlock* block = sequence_.keys ? NewBlock({key.direction, key.size}) : nullptr;
-        if (!block) {
-            FreeKeys();
-            *error = "out of memory for the key frames";
-            return false;
-        }
-        sequence_.keys[sequence_.count++] = {key.time, block};
+    kmx32FreeKeySeq(&sequence_);
+    if (!NewKeySeq(keys, keys.empty() ? 0 : static_cast<int32_t>(keys.back().time), &sequence_)) {
+        *error = "out of memory for the key frames";
+        return false;
     }
-    sequence_.endTime = keys.empty() ? 0 : static_cast<int32_t>(keys.back().time);
     // 0 or 1 would make the module take the found key as it is, and with two keys or more the
     // found key is never key 0: a one-frame clip would show the later key at time 0.
     record_.clipLength = std::max<uint32_t>(clipLength == 0 ? UINT32_MAX : clipLength, 2);

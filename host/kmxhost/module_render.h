@@ -29,7 +29,6 @@ public:
 
 private:
     bool Act(int32_t action, const char* what, std::string* error);
-    void FreeKeys();
 
     LoadedModule* module_;
     KeySeq sequence_ = {};

@@ -136,7 +136,7 @@ bool PictureSize(const std::string& path, int* width, int* height, std::string* 
 
 SaveResult SavePng(const BITMAPINFOHEADER& header, const uint8_t* bits, const std::string& path) {
     const int width = header.biWidth, height = header.biHeight;
-    const size_t stride = (static_cast<size_t>(width) * 3 + 3) & ~size_t{3};
+    const size_t stride = DibStride(width);
     int bytes = 0;
     unsigned char* png = nullptr;
     try {
@@ -176,7 +176,7 @@ Picture ScaledTile(const BITMAPINFOHEADER& header, const uint8_t* bits, int maxW
     Picture tile = MakePicture(tileWidth, tileHeight);
     // Both are bottom-up with the same channel order, so the rows scale as they lie.
     // The resizer's only failure is its working memory.
-    if (!stbir_resize_uint8(bits, width, height, static_cast<int>((static_cast<size_t>(width) * 3 + 3) & ~size_t{3}),
+    if (!stbir_resize_uint8(bits, width, height, static_cast<int>(DibStride(width)),
                             tile.bits.data(), tile.Width(), tile.Height(), static_cast<int>(tile.Stride()), 3))
         throw std::bad_alloc();
     return tile;

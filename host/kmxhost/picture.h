@@ -8,13 +8,16 @@
 #include <string>
 #include <vector>
 
+// Bytes of one 24-bit row, padded to 4.
+inline size_t DibStride(int width) { return (static_cast<size_t>(width) * 3 + 3) & ~size_t{3}; }
+
 struct Picture {
     BITMAPINFOHEADER header = {};
     std::vector<uint8_t> bits;
 
     int Width() const { return header.biWidth; }
     int Height() const { return header.biHeight; }
-    size_t Stride() const { return (static_cast<size_t>(Width()) * 3 + 3) & ~size_t{3}; }
+    size_t Stride() const { return DibStride(Width()); }
     // Pixel (x, y) with y = 0 the top row, in memory order blue, green, red.
     uint8_t* Pixel(int x, int y) { return bits.data() + (Height() - 1 - y) * Stride() + 3 * x; }
     const uint8_t* Pixel(int x, int y) const { return bits.data() + (Height() - 1 - y) * Stride() + 3 * x; }

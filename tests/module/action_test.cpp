@@ -27,7 +27,7 @@ struct Clip {
                     static_cast<int32_t>(keys.size()), keys.data(), nullptr};
         src.FillRandom(width * 1000 + rows);
         dst.FillRandom(17);
-        header = {sizeof header, width, rows, 1, 24};
+        header = {sizeof header, width, rows, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
         record.clipLength = sequence.endTime + 1;
         record.keySeq = &sequence;
         record.messageProc = RecordMessage;

@@ -149,7 +149,7 @@ void WINAPI SeeFrame(void* context, int, uint32_t, const RenderRecord*) {
 }
 
 struct SamplePicture {
-    BITMAPINFOHEADER header = {sizeof(BITMAPINFOHEADER), 8, 6, 1, 24};
+    BITMAPINFOHEADER header = {sizeof(BITMAPINFOHEADER), 8, 6, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
     std::vector<uint8_t> bits = std::vector<uint8_t>(24 * 6, 0x40);
 };
 
