@@ -13,9 +13,16 @@ win32=(g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32:i386 xvfb xauth fo
 # the frei0r filter runs in ffmpeg, GStreamer and MLT.
 media=(ffmpeg frei0r-plugins-dev frei0r-plugins melt gstreamer1.0-tools gstreamer1.0-plugins-bad
        gstreamer1.0-plugins-base gstreamer1.0-plugins-good)
+# The editors the filter goes into, each tested in its real program under a display and a D-Bus
+# bus of the test's own: Kdenlive, Shotcut, Flowblade, Pitivi (GES's ges-launch-1.0 renders for it).
+editors=(kdenlive shotcut flowblade pitivi ges1.0-tools dbus libglib2.0-bin)
+# The packages: the .deb (dpkg-shlibdeps, lintian), the Windows x64 filter and its tests under
+# 64-bit Wine, and the zip it ships in.
+packaging=(dpkg-dev lintian fakeroot zip unzip g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine64
+           libz-mingw-w64-dev)
 
 missing=()
-for pkg in "${native[@]}" "${fuzz[@]}" "${win32[@]}" "${media[@]}"; do
+for pkg in "${native[@]}" "${fuzz[@]}" "${win32[@]}" "${media[@]}" "${editors[@]}" "${packaging[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
   [ "$status" = "install ok installed" ] || missing+=("$pkg")
 done
