@@ -1,7 +1,8 @@
 // melt with parallel frame rendering (real_time=-4, as the editors' previews run MLT) and the
-// TSan-built filter, under the TSan runtime. MLT 7.12 gives each render thread an instance of
-// its own, so the instances' updates overlap while no instance sees two threads; TSan must
-// report nothing inside bandmirror.so, and every frame must still be the reference.
+// TSan-built filter, under the TSan runtime. MLT 7.12 made an instance for each render thread
+// here and updated the instances at once, each from its own thread only: state shared between
+// instances is what could race. TSan must report nothing inside bandmirror.so (MLT's own
+// reports are its business), and every frame must still be the reference.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
