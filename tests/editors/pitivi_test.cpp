@@ -5,6 +5,7 @@
 // the effect. Without bandmirror.so in GStreamer's frei0r path, neither happens.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -30,19 +31,23 @@ class Pitivi : public EditorTest {
                    log);
     }
 
-    // A timeline of the clip with the effect and these settings, rendered as raw BGRA in
-    // AVI (the form in which ges-launch writes every frame), then unwrapped to rgba.
-    std::string Render(const fs::path& filters, const std::string& settings) {
-        const std::string caps = "video/x-raw,width=" + std::to_string(editor_clip::kWidth) +
-                                 ",height=" + std::to_string(editor_clip::kRows) + ",framerate=25/1";
+    // A timeline (ges-launch's description of one, or a project) rendered as raw BGRA in AVI,
+    // the form in which ges-launch writes every frame, then unwrapped to rgba.
+    std::string Render(const fs::path& filters, const std::string& timeline) {
         const std::string failure =
             WithFilters(filters,
-                        "ges-launch-1.0 --no-interactive -t video --video-caps '" + caps +
-                            "' +clip \"file://$PWD/clip.avi\" +effect frei0r-filter-band-mirror " + settings +
+                        "ges-launch-1.0 --no-interactive " + timeline +
                             " -o \"file://$PWD/out.avi\" --format 'video/x-msvideo:video/x-raw,format=BGRA'",
                         "ges-launch.log");
         if (!failure.empty()) return failure;
         return Run("ffmpeg -hide_banner -nostdin -v error -y -i out.avi -f rawvideo -pix_fmt rgba out.rgba", "unwrap.log");
+    }
+
+    // The clip with the effect and these settings, in ges-launch's own timeline description.
+    std::string Described(const std::string& settings) {
+        return "-t video --video-caps 'video/x-raw,width=" + std::to_string(editor_clip::kWidth) +
+               ",height=" + std::to_string(editor_clip::kRows) +
+               ",framerate=25/1' +clip \"file://$PWD/clip.avi\" +effect frei0r-filter-band-mirror " + settings;
     }
 };
 
@@ -69,7 +74,7 @@ TEST_F(Pitivi, GesLaunchRendersTheReference) {
     };
     for (const Case& c : {Case{"set-vertical true set-band-size 0.3", 1, 30},
                           Case{"set-vertical false set-band-size 0.07", 0, 7}}) {
-        ASSERT_EQ(Render(BANDMIRROR_DIR, c.settings), "");
+        ASSERT_EQ(Render(BANDMIRROR_DIR, Described(c.settings)), "");
         ExpectFrames(std::string("ges-launch ") + c.settings, Path("out.rgba"),
                      std::vector<int32_t>(editor_clip::kFrames, c.direction),
                      std::vector<int32_t>(editor_clip::kFrames, c.size));
@@ -78,8 +83,24 @@ TEST_F(Pitivi, GesLaunchRendersTheReference) {
 
 TEST_F(Pitivi, GesLaunchFailsWithoutTheFilter) {
     ASSERT_NO_FATAL_FAILURE(WriteClip());
-    EXPECT_NE(Render(Path("no-filters"), "set-vertical true set-band-size 0.3"), "");
+    EXPECT_NE(Render(Path("no-filters"), Described("set-vertical true set-band-size 0.3")), "");
     EXPECT_FALSE(fs::exists(Path("out.rgba")));
+}
+
+// Pitivi's own project format: GES writes the .xges (as Pitivi saves through GES), with the
+// band size key-framed as Pitivi's key-frame curves bind it; ges-launch renders the project.
+TEST_F(Pitivi, GesLaunchRendersTheKeyFramedProject) {
+    ASSERT_NO_FATAL_FAILURE(WriteClip());
+    ASSERT_EQ(WithFilters(BANDMIRROR_DIR,
+                          std::string("/usr/bin/python3 ") + PITIVI_PROJECT + " \"$PWD/clip.avi\" " +
+                              std::to_string(editor_clip::kWidth) + " " + std::to_string(editor_clip::kRows) +
+                              " \"$PWD/clip.xges\"",
+                          "project.log"),
+              "");
+    ASSERT_EQ(Render(BANDMIRROR_DIR, "--load \"$PWD/clip.xges\""), "");
+    ExpectFrames("ges-launch --load clip.xges", Path("out.rgba"),
+                 std::vector<int32_t>(editor_clip::kFrames, editor_clip::kDirection),
+                 std::vector<int32_t>(std::begin(editor_clip::kSizes), std::end(editor_clip::kSizes)));
 }
 
 }  // namespace
