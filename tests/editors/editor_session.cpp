@@ -32,11 +32,11 @@ std::string XvfbState() { return std::string(EDITOR_TEST_DIR) + "/xvfb-" + std::
 void EditorEnvironment::SetUp() {
     const std::string state = XvfbState();
     fs::create_directories(EDITOR_TEST_DIR);
-    ASSERT_EQ(std::system((std::string(XVFB_SCRIPT) + " start " + state).c_str()), 0) << "Xvfb did not start";
-    if (!getenv("DISPLAY")) {
-        const std::string number = ReadText(state);
-        setenv("DISPLAY", (":" + number.substr(0, number.find('\n'))).c_str(), 1);
-    }
+    // A display of the test's own even inside a desktop session, whose DISPLAY is ignored.
+    ASSERT_EQ(std::system(("env -u DISPLAY " + std::string(XVFB_SCRIPT) + " start " + state).c_str()), 0)
+        << "Xvfb did not start";
+    const std::string number = ReadText(state);
+    setenv("DISPLAY", (":" + number.substr(0, number.find('\n'))).c_str(), 1);
     // Sockets live here: a Unix socket path holds at most 107 bytes, too few for the build tree.
     char folder[] = "/tmp/editors-XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);

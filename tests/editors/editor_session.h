@@ -12,7 +12,7 @@
 
 namespace fs = std::filesystem;
 
-// Starts Xvfb (scripts/xvfb.sh) for the whole test program and stops exactly that one.
+// Starts an Xvfb of its own (scripts/xvfb.sh) for the whole test program and stops exactly it.
 class EditorEnvironment : public testing::Environment {
   public:
     void SetUp() override;
