@@ -18,7 +18,6 @@ property editors, its project save and load, and its render consumer.
 import locale
 import os
 import sys
-import threading
 import time
 
 tree = os.path.abspath(sys.argv[2])
@@ -33,7 +32,6 @@ import mlt7 as mlt  # noqa: E402
 import processutils  # noqa: E402
 processutils.update_sys_path(tree)
 
-import appconsts  # noqa: E402
 import editorpersistance  # noqa: E402
 import editorstate  # noqa: E402
 import mltenv  # noqa: E402
@@ -85,10 +83,10 @@ def filter_info(service):
 
 
 def save(clip_path, profile_name, vertical, keys, project_path):
-    import projectdata
+    import edit
     import persistance
+    import projectdata
     import propertyedit
-    import sequence
 
     profile = mltprofiles.get_profile(profile_name)
     if profile is None:
@@ -100,7 +98,6 @@ def save(clip_path, profile_name, vertical, keys, project_path):
     seq = project.c_seq
     track = seq.tracks[seq.first_video_index]
     clip = seq.create_file_producer_clip(clip_path, media_file.name)
-    import edit
     edit.append_clip(track, clip, 0, media_file.length - 1)
 
     # What the effects panel does when the filter is added: edit.py's add-filter action.
