@@ -1,20 +1,33 @@
 #!/bin/sh
 # install_test.sh SOURCE_DIR SCRATCH: make install-editors and uninstall-editors against
 # copies of the editors' folders under DESTDIR, each run twice, and install-frei0r-files
-# for a HOME of the test's own. Exit 77 (skipped) when the tree lacks a description.
+# for a HOME of the test's own; first, a broken Flowblade entry refused. Exit 77 (skipped)
+# after that when the tree lacks a description.
 set -eu
 src=$1 scratch=$2
 fail() { echo "FAIL: $*" >&2; exit 1; }
+
+flowblade=/usr/share/flowblade/Flowblade/res/filters/filters.xml
+[ -f $flowblade ] || fail "Flowblade is not installed: apt-get install flowblade (scripts/setup.sh installs it)"
+rm -rf "$scratch"
+mkdir -p "$scratch"
+
+# An entry that would leave filters.xml broken is refused, and the file stays as it was.
+cp $flowblade "$scratch/filters.xml"
+printf '    <filter id="frei0r.bandmirror">\n        <name>Band Mirror</name>\n' >"$scratch/broken.xml"
+if "$src/scripts/flowblade-entry.py" add "$scratch/filters.xml" "$scratch/broken.xml" 2>"$scratch/broken.log"; then
+  fail "a broken entry was added"
+fi
+cmp -s $flowblade "$scratch/filters.xml" || fail "a broken entry changed filters.xml"
+grep -q "not be valid XML" "$scratch/broken.log" || fail "no reason given: $(cat "$scratch/broken.log")"
 
 for f in frei0r/editors/kdenlive/frei0r_bandmirror.xml frei0r/editors/shotcut/bandmirror/meta.qml \
          frei0r/editors/shotcut/bandmirror/ui.qml frei0r/editors/flowblade/bandmirror.xml; do
   [ -f "$src/$f" ] || { echo "skipped: $f is not in this tree"; exit 77; }
 done
-shotcut=/usr/share/shotcut/qml/filters flowblade=/usr/share/flowblade/Flowblade/res/filters/filters.xml
+shotcut=/usr/share/shotcut/qml/filters
 [ -d $shotcut ] || fail "Shotcut is not installed: apt-get install shotcut (scripts/setup.sh installs it)"
-[ -f $flowblade ] || fail "Flowblade is not installed: apt-get install flowblade (scripts/setup.sh installs it)"
 
-rm -rf "$scratch"
 dest=$scratch/dest
 mkdir -p "$dest$shotcut" "$(dirname "$dest$flowblade")" "$scratch/home"
 cp -r $shotcut/threshold "$dest$shotcut/"   # a stock filter, which must stay as it is
