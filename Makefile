@@ -2,7 +2,8 @@
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 
-.PHONY: all setup demo test test-native test-asan test-tsan test-win32 fuzz bench bench-frei0r install-frei0r clean
+.PHONY: all setup demo test test-native test-asan test-tsan test-win32 fuzz bench bench-frei0r install-frei0r \
+        install-frei0r-files install-editors uninstall-editors clean
 
 all: demo
 
@@ -59,12 +60,42 @@ bench-frei0r: setup
 	cmake --build --preset native -j $(JOBS) --target bandmirror copyframe
 	scripts/bench-frei0r.sh
 
-# bandmirror.so where ffmpeg, GStreamer and MLT look for frei0r filters of one user.
+# bandmirror.so where ffmpeg, GStreamer and MLT look for frei0r filters of one user, and the
+# effect's description where Kdenlive looks for effects of one user.
 FREI0R_LIB ?= $(HOME)/.frei0r-1/lib
+KDENLIVE_EFFECTS ?= $(or $(XDG_DATA_HOME),$(HOME)/.local/share)/kdenlive/effects
 install-frei0r: setup
 	cmake --preset native
 	cmake --build --preset native -j $(JOBS) --target bandmirror
+	$(MAKE) --no-print-directory install-frei0r-files
+
+# What install-frei0r copies once the filter is built.
+install-frei0r-files:
 	install -D -m 644 build/native/frei0r/bandmirror/bandmirror.so $(FREI0R_LIB)/bandmirror.so
+	install -D -m 644 frei0r/editors/kdenlive/frei0r_bandmirror.xml $(KDENLIVE_EFFECTS)/frei0r_bandmirror.xml
+
+# Shotcut's filter folder and Flowblade's entry, into the editors' own package folders (as
+# root), or under DESTDIR, or into the folders given. Shotcut reads filters only beside its
+# program and Flowblade only its one filters.xml: neither has a folder for a user. An editor
+# whose folder is not there is skipped, with a line saying so. Running it again changes nothing.
+PREFIX ?= /usr
+SHOTCUT_FILTERS ?= $(DESTDIR)$(PREFIX)/share/shotcut/qml/filters
+FLOWBLADE_FILTERS_XML ?= $(DESTDIR)$(PREFIX)/share/flowblade/Flowblade/res/filters/filters.xml
+SHOTCUT_FILES = frei0r/editors/shotcut/bandmirror/meta.qml frei0r/editors/shotcut/bandmirror/ui.qml
+install-editors:
+	@if [ -d "$(SHOTCUT_FILTERS)" ]; then \
+	  install -d "$(SHOTCUT_FILTERS)/bandmirror" && install -m 644 $(SHOTCUT_FILES) "$(SHOTCUT_FILTERS)/bandmirror/" && \
+	  echo "Shotcut: $(SHOTCUT_FILTERS)/bandmirror"; \
+	else echo "Shotcut: no $(SHOTCUT_FILTERS), skipped"; fi
+	@if [ -f "$(FLOWBLADE_FILTERS_XML)" ]; then \
+	  scripts/flowblade-entry.py add "$(FLOWBLADE_FILTERS_XML)" frei0r/editors/flowblade/bandmirror.xml && \
+	  echo "Flowblade: $(FLOWBLADE_FILTERS_XML)"; \
+	else echo "Flowblade: no $(FLOWBLADE_FILTERS_XML), skipped"; fi
+
+uninstall-editors:
+	rm -f "$(SHOTCUT_FILTERS)/bandmirror/meta.qml" "$(SHOTCUT_FILTERS)/bandmirror/ui.qml"
+	if [ -d "$(SHOTCUT_FILTERS)/bandmirror" ]; then rmdir "$(SHOTCUT_FILTERS)/bandmirror"; fi
+	if [ -f "$(FLOWBLADE_FILTERS_XML)" ]; then scripts/flowblade-entry.py remove "$(FLOWBLADE_FILTERS_XML)"; fi
 
 clean:
 	rm -rf build

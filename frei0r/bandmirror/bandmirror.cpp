@@ -68,7 +68,10 @@ int f0r_init() { return 1; }
 void f0r_deinit() {}
 
 void f0r_get_plugin_info(f0r_plugin_info_t* info) {
-    info->name = "bandmirror";
+    // The name editors show (MLT's title, GStreamer's long name, which Pitivi lists). GStreamer
+    // makes its element name from it too: frei0r-filter-band-mirror. MLT and ffmpeg name the
+    // filter by its file, bandmirror.so.
+    info->name = "Band Mirror";
     info->author = "The mirror.kmx developers";
     info->plugin_type = F0R_PLUGIN_TYPE_FILTER;
     // Whole pixels move, whatever their channels: any 32-bit order goes through unconverted.

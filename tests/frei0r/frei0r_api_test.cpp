@@ -43,7 +43,7 @@ TEST(Frei0rInfo, FilterOfTwoParameters) {
     ASSERT_EQ(f0r_init(), 1);
     f0r_plugin_info_t info = {};
     f0r_get_plugin_info(&info);
-    EXPECT_STREQ(info.name, "bandmirror");
+    EXPECT_STREQ(info.name, "Band Mirror");
     EXPECT_EQ(info.plugin_type, F0R_PLUGIN_TYPE_FILTER);
     EXPECT_EQ(info.color_model, F0R_COLOR_MODEL_PACKED32);
     EXPECT_EQ(info.frei0r_version, FREI0R_MAJOR_VERSION);

@@ -146,8 +146,8 @@ TEST_F(Hosts, FfmpegSendcmdChangesTheParameters) {
 
 // GStreamer hands over unpadded frames of any width: an odd size, random pixels.
 TEST_F(Hosts, GstLaunchRendersTheReference) {
-    ASSERT_NO_FATAL_FAILURE(Require("gst-launch-1.0", "gst-inspect-1.0 frei0r-filter-bandmirror",
-                                    "GStreamer has no element frei0r-filter-bandmirror: its frei0r plugin "
+    ASSERT_NO_FATAL_FAILURE(Require("gst-launch-1.0", "gst-inspect-1.0 frei0r-filter-band-mirror",
+                                    "GStreamer has no element frei0r-filter-band-mirror: its frei0r plugin "
                                     "(gstreamer1.0-plugins-bad) is missing or did not load the filter"));
     constexpr int32_t kWidth = 321, kRows = 241;
     constexpr size_t kFrames = 3;
@@ -162,7 +162,7 @@ TEST_F(Hosts, GstLaunchRendersTheReference) {
         std::ostringstream pipeline;
         pipeline << "gst-launch-1.0 -q filesrc location=in.rgba blocksize=" << kWidth * kRows * 4
                  << " ! rawvideoparse width=" << kWidth << " height=" << kRows << " format=rgba framerate=25/1"
-                 << " ! frei0r-filter-bandmirror vertical=" << c.vertical << " band-size=" << c.bandSize
+                 << " ! frei0r-filter-band-mirror vertical=" << c.vertical << " band-size=" << c.bandSize
                  << " ! filesink location=out.rgba";
         ASSERT_EQ(RunHere(pipeline.str()), "");
         ExpectClip(std::string("gst-launch vertical=") + c.vertical, in, ReadFile(Path("out.rgba")), kWidth, kRows,
