@@ -6,9 +6,9 @@
 
 #include "commands.h"
 #include "host/kmx32/kmx32_host.h"
-#include "host_keys.h"
+#include "host/kmxhost/keys/file.h"
+#include "host/kmxhost/keys/sequence.h"
 #include "interface/kmx32.h"
-#include "key_file.h"
 #include "module.h"
 #include "picture.h"
 

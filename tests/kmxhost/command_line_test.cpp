@@ -1,9 +1,9 @@
 // The command line every command shares: what is taken, and each error naming its word.
 #include <gtest/gtest.h>
 
-#include "command_line.h"
-#include "numbered_names.h"
-#include "progress.h"
+#include "host/kmxhost/command_line.h"
+#include "host/kmxhost/progress.h"
+#include "host/kmxhost/render/numbered_names.h"
 
 namespace {
 

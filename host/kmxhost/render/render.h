@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "key_frames.h"
-#include "module.h"
+#include "host/kmxhost/keys/frames.h"
+#include "host/kmxhost/module.h"
 
 struct RenderJob {
     LoadedModule* module = nullptr;

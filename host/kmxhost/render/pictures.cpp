@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <new>
 
-#include "commands.h"
+#include "host/kmxhost/commands.h"
+#include "host/kmxhost/picture.h"
+#include "host/kmxhost/progress.h"
 #include "module_render.h"
 #include "numbered_names.h"
-#include "picture.h"
-#include "progress.h"
 #include "render.h"
 
 namespace {

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "effect/param_block.h"
+#include "effect/render_record.h"
 #include "reference/frame_pair.h"
 
 // An option block of `bytes` bytes in 32-bit words, with guard words behind it.

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "commands.h"
-#include "host_keys.h"
+#include "host/kmxhost/commands.h"
+#include "host/kmxhost/keys/sequence.h"
 #include "interface/kmx32.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "key_frames.h"
+#include "frames.h"
 
 // Parsed, with rising times; false with one line in error that names the file.
 bool ReadKeyFile(const std::string& path, KeyFile* file, std::string* error);

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "effect/param_block.h"
-#include "key_frames.h"
+#include "frames.h"
 
 // Fills `sequence` (its endTime included); false when out of memory, with nothing left taken.
 bool NewKeySeq(const std::vector<KeyFrame>& keys, int32_t endTime, KeySeq* sequence);

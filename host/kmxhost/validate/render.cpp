@@ -3,8 +3,8 @@
 #include <climits>
 #include <cstring>
 
+#include "frames.h"
 #include "validate.h"
-#include "validate_frames.h"
 
 namespace {
 

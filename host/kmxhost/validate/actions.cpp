@@ -2,9 +2,9 @@
 // report through the host's messageProc.
 #include <cstring>
 
+#include "frames.h"
 #include "interface/kmx32.h"
 #include "validate.h"
-#include "validate_frames.h"
 
 namespace {
 

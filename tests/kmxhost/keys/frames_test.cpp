@@ -1,7 +1,7 @@
 // Key frames as typed and as key files: what they read as, and each error with its text.
 #include <gtest/gtest.h>
 
-#include "key_frames.h"
+#include "host/kmxhost/keys/frames.h"
 
 // Beside KeyFrame itself, where GoogleTest's lookup finds them.
 bool operator==(const KeyFrame& a, const KeyFrame& b) {

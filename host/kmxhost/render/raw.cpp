@@ -4,9 +4,9 @@
 #include <new>
 #include <vector>
 
-#include "commands.h"
+#include "host/kmxhost/commands.h"
+#include "host/kmxhost/progress.h"
 #include "module_render.h"
-#include "progress.h"
 #include "raw_frames.h"
 #include "render.h"
 

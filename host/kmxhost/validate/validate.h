@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "host/kmxhost/module.h"
 #include "inspect/block_watch.h"
 #include "inspect/callback_capture.h"
 #include "inspect/pe_file.h"
-#include "module.h"
 
 // One line per check: "  ok    name" or "  FAIL  name: detail".
 class Report {

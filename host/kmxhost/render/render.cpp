@@ -6,8 +6,8 @@
 
 #include <cstdio>
 
-#include "commands.h"
-#include "key_file.h"
+#include "host/kmxhost/commands.h"
+#include "host/kmxhost/keys/file.h"
 #include "module_render.h"
 #include "numbered_names.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "key_frames.h"
-#include "module.h"
+#include "host/kmxhost/keys/frames.h"
+#include "host/kmxhost/module.h"
 
 class ModuleRender {
 public:

@@ -4,9 +4,9 @@
 #include <climits>
 #include <cstring>
 
+#include "frames.h"
 #include "reference/mirror_reference.h"
 #include "validate.h"
-#include "validate_frames.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "commands.h"
+#include "host/kmxhost/commands.h"
 #include "inspect/heap_check.h"
 
 namespace {

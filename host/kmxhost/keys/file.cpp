@@ -1,4 +1,4 @@
-#include "key_file.h"
+#include "file.h"
 
 #include <windows.h>
 

@@ -1,9 +1,9 @@
-#include "key_frames.h"
+#include "frames.h"
 
 #include <sstream>
 
-#include "command_line.h"
 #include "effect/param_block.h"
+#include "host/kmxhost/command_line.h"
 
 namespace {
 

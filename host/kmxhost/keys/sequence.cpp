@@ -1,4 +1,4 @@
-#include "host_keys.h"
+#include "sequence.h"
 
 #include <algorithm>
 

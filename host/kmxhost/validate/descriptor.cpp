@@ -2,8 +2,8 @@
 // that must read nothing.
 #include <cstring>
 
+#include "frames.h"
 #include "validate.h"
-#include "validate_frames.h"
 
 namespace {
 

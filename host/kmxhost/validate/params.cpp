@@ -2,8 +2,8 @@
 // interpolation every module shares, operation codes it must ignore.
 #include <cstring>
 
+#include "frames.h"
 #include "validate.h"
-#include "validate_frames.h"
 
 namespace {
 
