@@ -6,7 +6,9 @@
 
 #include "frames.h"
 
-// Parsed, with rising times; false with one line in error that names the file.
-bool ReadKeyFile(const std::string& path, KeyFile* file, std::string* error);
-// In the same format; the file is replaced whole or not at all.
-bool WriteKeyFile(const std::string& path, const KeyFile& file, std::string* error);
+// Parsed, with rising times; false with one line in error that names the file and why. With
+// `missing` given, a file that does not exist is no error: true, *missing set, file empty.
+bool ReadKeyFile(const std::string& path, KeyFile* file, std::string* error, bool* missing = nullptr);
+// `keys` in the file's own form (FormatKeyFile); the file is replaced whole or not at all.
+bool WriteKeyFile(const std::string& path, const KeyFile& file, const std::vector<KeyFrame>& keys,
+                  std::string* error);

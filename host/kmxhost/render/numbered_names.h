@@ -12,7 +12,8 @@ struct NumberedNames {
     std::string Name(unsigned index) const;
 };
 
-// True when text has a % conversion at all (so it is meant as a pattern).
+// True when text holds a %d or %0Nd (a %% is a percent sign), so that it is meant as numbered
+// names; "50%.jpg" is a picture's name.
 bool LooksNumbered(const std::string& text);
-// False with a reason when the pattern is not exactly one %d, %Nd or %0Nd.
+// False with a reason when the pattern is not exactly one %d or %0Nd.
 bool ParseNumberedNames(const std::string& text, NumberedNames* names, std::string* error);

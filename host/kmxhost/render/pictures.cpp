@@ -1,11 +1,17 @@
 // kmxhost render PICTURE and render 'DIR/%04d.png': PNG frames in DIR, each written as soon as
 // it is rendered. Every input is checked before the first frame is written.
+#include <windows.h>
+
 #include <cstdio>
+#include <cstring>
 #include <new>
+#include <utility>
+#include <vector>
 
 #include "host/kmxhost/commands.h"
 #include "host/kmxhost/picture.h"
 #include "host/kmxhost/progress.h"
+#include "interrupt.h"
 #include "module_render.h"
 #include "numbered_names.h"
 #include "render.h"
@@ -23,6 +29,53 @@ bool Exists(const std::string& path) {
     return false;
 }
 
+// frame-NNNN.png as RenderedFramePath names it (four digits at least, no zeros before more):
+// its index, or -1 for any other name.
+long long FrameIndexOf(const std::string& name) {
+    const size_t digits = name.size() - std::strlen("frame-.png");
+    if (name.size() < std::strlen("frame-0000.png") || name.compare(0, 6, "frame-") != 0 ||
+        name.compare(name.size() - 4, 4, ".png") != 0 || digits > 10 || (digits > 4 && name[6] == '0'))
+        return -1;
+    long long index = 0;
+    for (size_t i = 6; i < 6 + digits; ++i) {
+        if (name[i] < '0' || name[i] > '9') return -1;
+        index = index * 10 + (name[i] - '0');
+    }
+    return index;
+}
+
+// Frames of an earlier render in the folder stop the render before anything is written, as
+// ffmpeg stops on an output that exists. With --overwrite, those past this render's end are
+// removed first, so that the folder holds this render alone; no other file is touched.
+bool PrepareFolder(const RenderJob& job, uint32_t count, std::string* error) {
+    std::vector<std::pair<long long, std::string>> frames;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((job.folder + "\\frame-*.png").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            const long long index = FrameIndexOf(found.cFileName);
+            if (index >= 0 && !(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                frames.emplace_back(index, found.cFileName);
+        } while (FindNextFileA(search, &found));
+        FindClose(search);
+    }
+    if (frames.empty()) return true;
+    if (!job.overwrite) {
+        *error = job.folder + " holds " + std::to_string(frames.size()) + " frame-NNNN.png of an earlier render: " +
+                 "give --overwrite (-y) to replace them";
+        return false;
+    }
+    for (const auto& frame : frames) {
+        if (frame.first < count) continue;
+        const std::string path = job.folder + "/" + frame.second;
+        if (!DeleteFileA(path.c_str())) {
+            *error = "cannot remove " + path + " of an earlier render (Windows error " + std::to_string(GetLastError()) + ")";
+            return false;
+        }
+    }
+    return true;
+}
+
 // The run over frames 0 .. count - 1: source(time) gives each frame's picture.
 template <typename Source>
 int RenderFrames(const RenderJob& job, uint32_t count, const Picture& first, Source source) {
@@ -34,6 +87,10 @@ int RenderFrames(const RenderJob& job, uint32_t count, const Picture& first, Sou
         Complain("out of memory for a frame of " + job.input);
         return kExitFailed;
     }
+    if (!PrepareFolder(job, count, &error)) {
+        Complain(error);
+        return kExitFailed;
+    }
     ModuleRender render(job.module);
     if (!render.SetKeys(job.keys, count, &error) ||
         !render.Begin(&first.header, first.bits.data(), rendered.bits.data(), &error)) {
@@ -42,7 +99,8 @@ int RenderFrames(const RenderJob& job, uint32_t count, const Picture& first, Sou
     }
     MakeFolders(job.folder);
     Progress progress(stderr, job.progress, count);
-    for (uint32_t time = 0; time < count; ++time) {
+    uint32_t time = 0;
+    for (; time < count && !Interrupted(); ++time) {
         const Picture* picture = source(time, &error);
         if (!picture || !render.Frame(time, picture->bits.data(), rendered.bits.data(), &error)) break;
         const std::string path = RenderedFramePath(job.folder, time);
@@ -59,6 +117,10 @@ int RenderFrames(const RenderJob& job, uint32_t count, const Picture& first, Sou
     if (!error.empty()) {
         Complain(error);
         return kExitFailed;
+    }
+    if (time < count) {
+        ReportInterrupted(time);
+        return kExitInterrupted;
     }
     std::printf("%u frames in %s ... %s\n", count, RenderedFramePath(job.folder, 0).c_str(),
                 RenderedFramePath(job.folder, count - 1).c_str());

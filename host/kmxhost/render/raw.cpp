@@ -6,6 +6,7 @@
 
 #include "host/kmxhost/commands.h"
 #include "host/kmxhost/progress.h"
+#include "interrupt.h"
 #include "module_render.h"
 #include "raw_frames.h"
 #include "render.h"
@@ -46,7 +47,7 @@ int RenderRaw(const RenderJob& job) {
     Progress progress(stderr, job.progress, job.frames);
     int exitCode = 0;
     uint32_t time = 0;
-    for (; job.frames == 0 || time < job.frames; ++time) {
+    for (; (job.frames == 0 || time < job.frames) && !Interrupted(); ++time) {
         size_t got = 0;
         const RawRead read = ReadRawFrame(stdin, layout, source.data(), &got);
         if (read == RawRead::kEnd) break;
@@ -69,7 +70,9 @@ int RenderRaw(const RenderJob& job) {
         }
         progress.FrameDone();
     }
-    if (exitCode == 0 && job.frames != 0 && time < job.frames) {
+    // Ctrl-C ends ffmpeg upstream too: the end of the stream then comes from the interruption.
+    const bool interrupted = exitCode == 0 && Interrupted();
+    if (exitCode == 0 && !interrupted && job.frames != 0 && time < job.frames) {
         error = "standard input ended after " + std::to_string(time) + " of " + std::to_string(job.frames) + " frames";
         exitCode = kExitFailed;
     }
@@ -84,5 +87,7 @@ int RenderRaw(const RenderJob& job) {
     }
     progress.Finish();
     if (exitCode != 0) Complain(error);
-    return exitCode;
+    if (exitCode != 0 || !interrupted) return exitCode;
+    ReportInterrupted(time);
+    return kExitInterrupted;
 }

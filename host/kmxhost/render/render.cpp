@@ -8,6 +8,7 @@
 
 #include "host/kmxhost/commands.h"
 #include "host/kmxhost/keys/file.h"
+#include "interrupt.h"
 #include "module_render.h"
 #include "numbered_names.h"
 
@@ -16,7 +17,8 @@ namespace {
 const std::vector<OptionRule> kRenderOptions = {
     {"--raw", true, false},   {"--frames", true, false}, {"--out", true, false},
     {"--key", true, true},    {"--keys", true, false},   {"--quiet", false, false},
-    {"--progress", false, false}, {"--module", true, false},
+    {"--progress", false, false}, {"--module", true, false}, {"--overwrite", false, false},
+    {"-y", false, false},
 };
 
 // The keys typed or named; none means the module's own sample keys, which need the module.
@@ -58,6 +60,8 @@ int RunRender(const Arguments& arguments) {
     if (!raw && !line.Has("--out")) return wrong("--out DIR is needed for the rendered pictures");
     if (line.Has("--key") && line.Has("--keys")) return wrong("--key and --keys do not go together");
     if (line.Has("--quiet") && line.Has("--progress")) return wrong("--quiet and --progress do not go together");
+    job.overwrite = line.Has("--overwrite") || line.Has("-y");
+    if (raw && job.overwrite) return wrong("--overwrite does not go with --raw: nothing is written but standard output");
     if (raw && !ParseFrameSize(line.Value("--raw"), &job.width, &job.height, &error)) return wrong(error);
     if (line.Has("--frames") && (!ParseUnsigned(line.Value("--frames"), &job.frames) || job.frames == 0))
         return wrong("--frames " + line.Value("--frames") + " is not a number of frames");
@@ -80,6 +84,7 @@ int RunRender(const Arguments& arguments) {
         return kExitFailed;
     }
     job.module = &module;
+    CatchInterrupt();
     job.progress = line.Has("--progress") || (!line.Has("--quiet") && _isatty(_fileno(stderr)));
     if (!raw) {
         job.input = line.positionals[0];

@@ -11,6 +11,7 @@ struct RenderJob {
     LoadedModule* module = nullptr;
     std::vector<KeyFrame> keys;
     bool progress = false;
+    bool overwrite = false;      // --overwrite or -y: replace the frames of an earlier render
     uint32_t frames = 0;         // --frames; 0 when not given
     std::string input;           // the picture or the numbered names
     std::string folder;          // --out

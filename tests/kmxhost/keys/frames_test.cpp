@@ -40,18 +40,59 @@ TEST(KeyArgument, EachSyntaxErrorNamesTheKey) {
 TEST(KeyFile, LinesCommentsAndBlankLines) {
     KeyFile file;
     std::string error;
-    ASSERT_TRUE(ParseKeyFile("# my clip\n\n0 h 10   # start\r\n\t12\tv\t70\n\n# end\n30 h 5\n", &file, &error)) << error;
-    EXPECT_EQ(file.header, (std::vector<std::string>{"# my clip", ""}));
-    ASSERT_EQ(file.keys.size(), 3u);
-    EXPECT_EQ(file.keys[0], (KeyFrame{0, 0, 10}));
-    EXPECT_EQ(file.keys[1], (KeyFrame{12, 1, 70}));
-    EXPECT_EQ(file.keys[2], (KeyFrame{30, 0, 5}));
-    // Written back: the header, then the keys in the same format; it reads as the same keys.
-    const std::string text = FormatKeyFile(file);
-    EXPECT_EQ(text, "# my clip\n\n0 h 10\n12 v 70\n30 h 5\n");
-    KeyFile again;
-    ASSERT_TRUE(ParseKeyFile(text, &again, &error));
-    EXPECT_EQ(again.keys, file.keys);
+    ASSERT_TRUE(ParseKeyFile("# my clip\n\n0 h 10   # start\r\n\t12\tv\t70\n\n# end\n30 h 5", &file, &error)) << error;
+    EXPECT_EQ(file.keys, (std::vector<KeyFrame>{{0, 0, 10}, {12, 1, 70}, {30, 0, 5}}));
+    EXPECT_FALSE(file.byteOrderMark);
+    EXPECT_EQ(file.lineEnding, "\n");
+}
+
+// Editors on Windows start a UTF-8 file with a byte-order mark; CRLF files keep CRLF.
+TEST(KeyFile, ByteOrderMarkAndLineEnding) {
+    KeyFile file;
+    std::string error;
+    ASSERT_TRUE(ParseKeyFile("\xEF\xBB\xBF" "0 h 10\r\n# a comment\r\n5 v 20\r\n", &file, &error)) << error;
+    EXPECT_EQ(file.keys, (std::vector<KeyFrame>{{0, 0, 10}, {5, 1, 20}}));
+    EXPECT_TRUE(file.byteOrderMark);
+    EXPECT_EQ(file.lineEnding, "\r\n");
+    EXPECT_EQ(FormatKeyFile(file, {{0, 0, 10}, {5, 1, 20}}), "\xEF\xBB\xBF" "0 h 10\r\n# a comment\r\n5 v 20\r\n");
+}
+
+// Written back, only the lines of changed keys change: every comment stays where it stood, a
+// comment on a key's line goes with that key, and new lines take the file's line ending.
+TEST(KeyFile, WriteBackChangesOnlyTheLinesOfChangedKeys) {
+    const std::string original = "# my clip\r\n\r\n0   h 10   # start\r\n# the middle\r\n\t12\tv\t70\r\n\r\n30 h 5 # end";
+    struct Case {
+        const char* what;
+        std::vector<KeyFrame> keys;
+        std::string written;
+    };
+    const Case cases[] = {
+        {"nothing edited", {{0, 0, 10}, {12, 1, 70}, {30, 0, 5}}, original},
+        {"a size", {{0, 0, 10}, {12, 1, 33}, {30, 0, 5}},
+         "# my clip\r\n\r\n0   h 10   # start\r\n# the middle\r\n\t12 v 33\r\n\r\n30 h 5 # end"},
+        {"a direction, with its comment", {{0, 1, 10}, {12, 1, 70}, {30, 0, 5}},
+         "# my clip\r\n\r\n0 v 10   # start\r\n# the middle\r\n\t12\tv\t70\r\n\r\n30 h 5 # end"},
+        {"keys added before, between and after", {{0, 0, 10}, {4, 1, 4}, {12, 1, 70}, {30, 0, 5}, {40, 0, 9}},
+         "# my clip\r\n\r\n0   h 10   # start\r\n4 v 4\r\n# the middle\r\n\t12\tv\t70\r\n\r\n30 h 5 # end\r\n40 h 9\r\n"},
+        {"a key gone, with its comment", {{0, 0, 10}, {12, 1, 70}},
+         "# my clip\r\n\r\n0   h 10   # start\r\n# the middle\r\n\t12\tv\t70\r\n\r\n"},
+    };
+    KeyFile file;
+    std::string error;
+    ASSERT_TRUE(ParseKeyFile(original, &file, &error)) << error;
+    for (const Case& c : cases) {
+        const std::string text = FormatKeyFile(file, c.keys);
+        EXPECT_EQ(text, c.written) << c.what;
+        KeyFile again;
+        ASSERT_TRUE(ParseKeyFile(text, &again, &error)) << c.what << ": " << error;
+        EXPECT_EQ(again.keys, c.keys) << c.what;
+    }
+    // A key before the file's first goes below the comments at the top.
+    KeyFile later;
+    ASSERT_TRUE(ParseKeyFile("# top\n5 h 10\n", &later, &error));
+    EXPECT_EQ(FormatKeyFile(later, {{0, 1, 3}, {5, 0, 10}}), "# top\n0 v 3\n5 h 10\n");
+    // A file that did not exist: the keys, one a line.
+    EXPECT_EQ(FormatKeyFile(KeyFile(), {{0, 0, 10}, {29, 0, 70}}), "0 h 10\n29 h 70\n");
 }
 
 TEST(KeyFile, ErrorsNameTheLine) {
@@ -80,6 +121,11 @@ TEST(KeyTimes, MustRiseStrictly) {
     EXPECT_EQ(error, "key times must rise: 9 comes after 9");
     EXPECT_FALSE(CheckKeyTimes({{10, 0, 10}, {3, 1, 70}}, &error));
     EXPECT_EQ(error, "key times must rise: 3 comes after 10");
+    // A key at the last 32-bit time would need a clip of 2^32 frames.
+    EXPECT_TRUE(CheckKeyTimes({{0, 0, 10}, {4294967294u, 1, 70}}, &error));
+    EXPECT_FALSE(CheckKeyTimes({{0, 0, 10}, {4294967295u, 1, 70}}, &error));
+    EXPECT_EQ(error, "key time 4294967295 is past the last a clip can reach, 4294967294: "
+                     "its clip would have more frames than can be counted");
 }
 
 TEST(KeySizes, OutsideTwoToHundredWarnedOnly) {

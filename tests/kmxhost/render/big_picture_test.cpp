@@ -21,8 +21,7 @@ constexpr int kWidth = 6000, kHeight = 4000;
 // Gradients and stripes: it compresses like a photo, not like noise, so the PNGs stay quick.
 const std::string& BigPicture() {
     static const std::string path = [] {
-        CreateDirectoryA("render_test_tmp", nullptr);
-        const std::string file = "render_test_tmp\\big.bmp";
+        const std::string file = ScratchFolder("BigPicture") + "\\big.bmp";
         std::vector<uint8_t> rgb(static_cast<size_t>(kWidth) * kHeight * 3);
         for (int y = 0; y < kHeight; ++y)
             for (int x = 0; x < kWidth; ++x) {
@@ -45,7 +44,7 @@ void ExpectPicture(const std::string& path, int width, int height) {
 }
 
 TEST(BigPicture, RendersFrameByFrame) {
-    const std::string out = "render_test_tmp\\big-render";
+    const std::string out = ScratchFolder("BigPicture.RendersFrameByFrame");
     const ProgramRun run = RunKmxhost("render " + BigPicture() + " --frames 3 --key 0:h:10 --key 2:v:70 --out " + out);
     ASSERT_EQ(run.exitCode, 0u) << run.err;
     for (const char* name : {"frame-0000.png", "frame-0001.png", "frame-0002.png"})
@@ -53,7 +52,7 @@ TEST(BigPicture, RendersFrameByFrame) {
 }
 
 TEST(BigPicture, SampleWritesItsFramesAndASmallContactSheet) {
-    const std::string out = "render_test_tmp\\big-sample";
+    const std::string out = ScratchFolder("BigPicture.SampleWritesItsFrames");
     const ProgramRun run = RunKmxhost("sample " + BigPicture() + " --out " + out);
     ASSERT_EQ(run.exitCode, 0u) << run.err;
     EXPECT_EQ(run.err, "");
@@ -66,12 +65,12 @@ TEST(BigPicture, SampleWritesItsFramesAndASmallContactSheet) {
 // A BMP whose header asks for 25000 x 25000 pixels (1.9 GB decoded) on a few bytes: stb fills
 // the rest with zeros, so it reads as a picture that memory cannot hold twice.
 std::string HugePicture() {
-    const std::string path = "render_test_tmp\\huge.bmp";
+    const std::string folder = ScratchFolder("BigPicture.OutOfMemoryIsSaidSo");
+    const std::string path = folder + "\\huge.bmp";
     const int32_t side = 25000;
     const uint32_t rowBytes = (side * 3 + 3) & ~3u, pixelBytes = rowBytes * side;
     BITMAPFILEHEADER file = {0x4D42, 54 + pixelBytes, 0, 0, 54};
     BITMAPINFOHEADER info = {sizeof info, side, side, 1, 24, BI_RGB, pixelBytes, 2835, 2835, 0, 0};
-    CreateDirectoryA("render_test_tmp", nullptr);
     std::FILE* out = std::fopen(path.c_str(), "wb");
     std::fwrite(&file, 14, 1, out);
     std::fwrite(&info, sizeof info, 1, out);
@@ -83,8 +82,9 @@ std::string HugePicture() {
 
 TEST(BigPicture, OutOfMemoryIsSaidSo) {
     const std::string huge = HugePicture();
-    for (const std::string& command : {"render " + huge + " --frames 2 --key 0:h:10 --out render_test_tmp\\huge-render",
-                                      "sample " + huge + " --out render_test_tmp\\huge-sample"}) {
+    const std::string folder = huge.substr(0, huge.rfind('\\'));
+    for (const std::string& command : {"render " + huge + " --frames 2 --key 0:h:10 --out " + folder + "\\render",
+                                      "sample " + huge + " --out " + folder + "\\sample"}) {
         const ProgramRun run = RunKmxhost(command);
         EXPECT_EQ(run.exitCode, 1u) << command;
         EXPECT_EQ(run.err.rfind("kmxhost: out of memory", 0), 0u) << command << "\n  said: " << run.err;

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <filesystem>
 #include <thread>
 
 namespace {
@@ -29,6 +30,13 @@ std::string ProgramFolder() {
     GetModuleFileNameA(nullptr, path, MAX_PATH);
     std::string folder(path);
     return folder.substr(0, folder.find_last_of("\\/") + 1);
+}
+
+std::string ScratchFolder(const std::string& name) {
+    const std::string folder = ProgramFolder() + "test-scratch\\render\\" + name;
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    return folder;
 }
 
 ProgramRun RunKmxhost(const std::string& arguments, const std::string& input) {

@@ -13,3 +13,6 @@ struct ProgramRun {
 ProgramRun RunKmxhost(const std::string& arguments, const std::string& input = std::string());
 // The folder of the test program, with a trailing backslash.
 std::string ProgramFolder();
+// A test's own scratch folder in the build tree (beside the test program), emptied first so
+// that no earlier run shows through.
+std::string ScratchFolder(const std::string& name);

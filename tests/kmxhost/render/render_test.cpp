@@ -52,10 +52,10 @@ TestFrame Expected(const TestFrame& source, Options options) {
 
 size_t Lines(const std::string& text) { return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')); }
 
-std::string Folder(const std::string& name) {
-    const std::string folder = "render_test_tmp\\" + name;
-    CreateDirectoryA("render_test_tmp", nullptr);
-    return folder;
+// The running test's own scratch folder, empty.
+std::string Folder() {
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    return ScratchFolder(std::string(test->test_suite_name()) + "." + test->name());
 }
 
 bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
@@ -169,10 +169,17 @@ TEST(RawStream, ProgressShowsFramesAndTheirTotal) {
 
 // --- Pictures -------------------------------------------------------------------------------
 
-// One picture over three frames, and three numbered pictures, with keys from a key file.
+// The last line of the progress bar, forced on where standard error is no terminal.
+std::string LastProgressLine(const std::string& err) {
+    const size_t end = err.find('\n');
+    const std::string line = err.substr(0, end);
+    return line.substr(line.rfind('\r') + 1);
+}
+
+// One picture over three frames (with --frames, and up to the last key without it), and three
+// numbered pictures, with keys from a key file; the progress bar counts the frames of each.
 TEST(Pictures, FramesMatchTheReference) {
-    const std::string folder = Folder("pictures");
-    CreateDirectoryA(folder.c_str(), nullptr);
+    const std::string folder = Folder();
     const std::vector<TestFrame> sources = RandomFrames(37, 29, 3, 11);
     for (int n = 0; n < 3; ++n) WritePng(folder + "\\in-" + std::to_string(n + 1) + ".png", sources[n]);
     WriteText(folder + "\\keys.txt", "# two keys\n0 h 4\n2 v 9   # the last\n");
@@ -180,21 +187,97 @@ TEST(Pictures, FramesMatchTheReference) {
     const Options options[] = {{0, 4}, {0, 7}, {1, 9}};
 
     struct Mode {
-        std::string arguments;
+        std::string name, arguments;
         bool sequence;
     };
-    const Mode modes[] = {{folder + "\\in-1.png --frames 3", false}, {folder + "\\in-%d.png", true}};
+    const Mode modes[] = {{"single", folder + "\\in-1.png --frames 3", false},
+                          {"to-the-last-key", folder + "\\in-1.png", false},
+                          {"sequence", folder + "\\in-%d.png", true}};
     for (const Mode& mode : modes) {
-        const std::string out = folder + (mode.sequence ? "\\sequence" : "\\single");
-        const ProgramRun run = RunKmxhost("render " + mode.arguments + " --keys " + folder + "\\keys.txt --out " + out);
-        EXPECT_EQ(run.exitCode, 0u) << run.err;
+        const std::string out = folder + "\\" + mode.name;
+        const ProgramRun run =
+            RunKmxhost("render " + mode.arguments + " --progress --keys " + folder + "\\keys.txt --out " + out);
+        EXPECT_EQ(run.exitCode, 0u) << mode.name << ": " << run.err;
+        EXPECT_EQ(LastProgressLine(run.err).rfind("[########################] 3/3 frames  ", 0), 0u)
+            << mode.name << ": " << run.err;
         for (int n = 0; n < 3; ++n) {
             TestFrame written(1, 1);
             const std::string path = out + "\\frame-000" + std::to_string(n) + ".png";
             ASSERT_TRUE(ReadPng(path, &written)) << path;
             EXPECT_TRUE(SamePicture(written, Expected(sources[mode.sequence ? n : 0], options[n]))) << path;
         }
-        EXPECT_FALSE(Exists(out + "\\frame-0003.png"));
+        EXPECT_FALSE(Exists(out + "\\frame-0003.png")) << mode.name;
+    }
+}
+
+// A clip of one frame is still a clip of two keys to the module: frame 0 shows the key at
+// time 0, not the later key that the key lookup finds.
+TEST(Pictures, OneFrameShowsTheFirstKey) {
+    const std::string folder = Folder();
+    const std::vector<TestFrame> sources = RandomFrames(23, 31, 1, 5);
+    WritePng(folder + "\\in.png", sources[0]);
+    const ProgramRun run = RunKmxhost("render " + folder + "\\in.png --frames 1 --key 0:h:4 --key 5:v:9 --out " + folder);
+    EXPECT_EQ(run.exitCode, 0u) << run.err;
+    TestFrame written(1, 1);
+    ASSERT_TRUE(ReadPng(folder + "\\frame-0000.png", &written));
+    EXPECT_TRUE(SamePicture(written, Expected(sources[0], {0, 4})));
+}
+
+// Only %d and %0Nd make numbered names: a percent sign elsewhere is part of a picture's name,
+// and %% is one in numbered names.
+TEST(Pictures, APercentSignInANameIsThePicturesOwn) {
+    const std::string folder = Folder();
+    const std::vector<TestFrame> sources = RandomFrames(19, 11, 2, 3);
+    WritePng(folder + "\\50%.png", sources[0]);
+    WritePng(folder + "\\100%-0.png", sources[0]);
+    WritePng(folder + "\\100%-1.png", sources[1]);
+    struct Case {
+        std::string input, out;
+        int frames;
+    };
+    for (const Case& c : {Case{"50%.png --frames 2", "single", 2}, Case{"100%%-%d.png", "numbered", 2}}) {
+        const std::string out = folder + "\\" + c.out;
+        const ProgramRun run = RunKmxhost("render " + folder + "\\" + c.input + " --key 0:h:4 --out " + out);
+        EXPECT_EQ(run.exitCode, 0u) << c.input << ": " << run.err;
+        for (int n = 0; n < c.frames; ++n) {
+            TestFrame written(1, 1);
+            ASSERT_TRUE(ReadPng(out + "\\frame-000" + std::to_string(n) + ".png", &written)) << c.input;
+            const bool numbered = c.input.find("%d") != std::string::npos;
+            EXPECT_TRUE(SamePicture(written, Expected(sources[numbered ? n : 0], {0, 4}))) << c.input << " " << n;
+        }
+    }
+}
+
+// An earlier render's frames stop a render before anything is written; --overwrite and -y
+// replace them, and remove those past the new end first: only frame-NNNN.png, nothing else.
+TEST(Pictures, AnEarlierRenderIsReplacedOnlyWhenAsked) {
+    const std::string folder = Folder();
+    const std::string out = folder + "\\out";
+    const std::vector<TestFrame> sources = RandomFrames(13, 9, 1, 8);
+    WritePng(folder + "\\in.png", sources[0]);
+    const std::string render = "render " + folder + "\\in.png --key 0:h:4 --out " + out + " --frames ";
+    ASSERT_EQ(RunKmxhost(render + "4").exitCode, 0u);
+    const std::vector<std::string> others = {"notes.txt", "frame-12.png", "frame-00001.png", "frame-0001.png.bak"};
+    for (const std::string& name : others) WriteText(out + "\\" + name, "not a frame of ours");
+
+    const ProgramRun refused = RunKmxhost(render + "2 --key 1:v:9");
+    EXPECT_EQ(refused.exitCode, 1u);
+    EXPECT_EQ(refused.err, "kmxhost: " + out + " holds 4 frame-NNNN.png of an earlier render: "
+                           "give --overwrite (-y) to replace them\n");
+    EXPECT_EQ(refused.out, "");
+    TestFrame written(1, 1);
+    ASSERT_TRUE(ReadPng(out + "\\frame-0001.png", &written));
+    EXPECT_TRUE(SamePicture(written, Expected(sources[0], {0, 4}))) << "the refused render wrote frame 1";
+
+    for (const char* flag : {"--overwrite", "-y"}) {
+        const ProgramRun run = RunKmxhost(render + "2 --key 1:v:9 " + flag);
+        EXPECT_EQ(run.exitCode, 0u) << flag << ": " << run.err;
+        ASSERT_TRUE(ReadPng(out + "\\frame-0001.png", &written)) << flag;
+        EXPECT_TRUE(SamePicture(written, Expected(sources[0], {1, 9}))) << flag;
+        EXPECT_TRUE(Exists(out + "\\frame-0000.png")) << flag;
+        EXPECT_FALSE(Exists(out + "\\frame-0002.png")) << flag;
+        EXPECT_FALSE(Exists(out + "\\frame-0003.png")) << flag;
+        for (const std::string& name : others) EXPECT_TRUE(Exists(out + "\\" + name)) << flag << ": " << name;
     }
 }
 
@@ -202,11 +285,12 @@ TEST(Pictures, FramesMatchTheReference) {
 
 // Each: one line on stderr that says what is wrong, a non-zero exit, and nothing written.
 TEST(BadInput, OneLineAndNothingWritten) {
-    const std::string folder = Folder("bad");
-    CreateDirectoryA(folder.c_str(), nullptr);
+    const std::string folder = Folder();
     WriteText(folder + "\\text.png", "this is no picture");
     WriteText(folder + "\\keys-bad.txt", "0 h 10\n4 sideways 20\n");
     WriteText(folder + "\\keys-falling.txt", "5 h 10\n3 v 20\n");
+    WriteText(folder + "\\keys-last-time.txt", "0 h 10\n4294967295 v 20\n");
+    CreateDirectoryA((folder + "\\a-folder.png").c_str(), nullptr);
     WritePng(folder + "\\seq-0.png", TestFrame(8, 8));
     WritePng(folder + "\\seq-1.png", TestFrame(9, 8));
     const std::string out = folder + "\\out";
@@ -218,12 +302,20 @@ TEST(BadInput, OneLineAndNothingWritten) {
         {"render " + folder + "\\missing.png --out " + out, "", "kmxhost: cannot read " + folder + "\\missing.png: "},
         {"render " + folder + "\\text.png --out " + out, "", "kmxhost: cannot read " + folder + "\\text.png: not a PNG, JPEG or BMP picture"},
         {"render " + folder + "\\seq-%d.png --out " + out, "", "kmxhost: pictures of differing sizes: "},
-        {"render " + folder + "\\seq-%s.png --out " + out, "", "kmxhost render: the numbered name "},
+        {"render " + folder + "\\seq-%d-%d.png --out " + out, "", "kmxhost render: the numbered name "},
+        {"render " + folder + "\\a-folder.png --out " + out, "", "kmxhost: cannot read " + folder + "\\a-folder.png: it is a folder\n"},
+        {"render " + folder + "\\seq-0.png --key 0:h:4 --key 4294967295:v:9 --out " + out, "",
+         "kmxhost: key time 4294967295 is past the last a clip can reach"},
+        {"render --raw 16x8 --key 4294967295:v:9", frame, "kmxhost: key time 4294967295 is past"},
+        {"configure --keys " + folder + "\\keys-last-time.txt", "",
+         "kmxhost: " + folder + "\\keys-last-time.txt: key time 4294967295 is past"},
+        {"render --raw 16x8 -y", frame, "kmxhost render: --overwrite does not go with --raw"},
         {"render --raw 16x8 --key 0:h:10 --key 4:z:20", frame, "kmxhost: key \"4:z:20\" is not TIME:h|v:SIZE"},
         {"render --raw 16x8 --key 5:h:10 --key 5:v:20", frame, "kmxhost: key times must rise: 5 comes after 5"},
         {"render --raw 16x8 --keys " + folder + "\\keys-bad.txt", frame, "kmxhost: " + folder + "\\keys-bad.txt: line 2: "},
         {"render --raw 16x8 --keys " + folder + "\\keys-falling.txt", frame, "kmxhost: " + folder + "\\keys-falling.txt: key times must rise"},
-        {"render --raw 16x8 --keys " + folder + "\\no-keys.txt", frame, "kmxhost: cannot read " + folder + "\\no-keys.txt"},
+        {"render --raw 16x8 --keys " + folder + "\\no-keys.txt", frame,
+         "kmxhost: cannot read " + folder + "\\no-keys.txt: No such file or directory\n"},
         {"render --raw 0x8", frame, "kmxhost render: frame size 0x8: width and height must be positive"},
         {"render --raw 16x-8", frame, "kmxhost render: frame size 16x-8: width and height must be positive"},
         {"render --raw 100000x100000", frame, "kmxhost: a 100000x100000 frame is too large for one frame in memory"},
@@ -251,6 +343,56 @@ TEST(BadInput, OneLineAndNothingWritten) {
         EXPECT_EQ(run.out, "") << c.arguments;
         EXPECT_FALSE(Exists(out)) << c.arguments;
     }
+}
+
+// A console program's text on standard output: its line ends come as \r\n.
+std::string TextOf(const std::string& out) {
+    std::string text;
+    for (char c : out)
+        if (c != '\r') text.push_back(c);
+    return text;
+}
+
+// Help goes to standard output with exit code 0, however it is asked for.
+TEST(Help, EveryFormOnStandardOutput) {
+    struct Case {
+        const char* arguments;
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        {"--help", {"usage: kmxhost COMMAND [ARGUMENTS]\n", "kmxhost render ", "kmxhost configure ", "KEYS: --key TIME:h|v:SIZE"}},
+        {"-h", {"usage: kmxhost COMMAND [ARGUMENTS]\n"}},
+        {"help", {"usage: kmxhost COMMAND [ARGUMENTS]\n"}},
+        {"help render", {"usage: kmxhost render ", "--overwrite, -y", "--frames N", "KEYS: --key", "example"}},
+        {"render --help", {"usage: kmxhost render ", "--overwrite, -y"}},
+        {"render --raw 16x8 -h", {"usage: kmxhost render "}},
+        {"configure --help", {"usage: kmxhost configure ", "--keys FILE", "example"}},
+        {"help sample", {"usage: kmxhost sample ", "--vertical", "example"}},
+        {"info -h", {"usage: kmxhost info ", "--module PATH"}},
+        {"validate --help", {"usage: kmxhost validate ", "--mirror"}},
+    };
+    for (const Case& c : cases) {
+        const ProgramRun run = RunKmxhost(c.arguments);
+        const std::string out = TextOf(run.out);
+        EXPECT_EQ(run.exitCode, 0u) << c.arguments;
+        EXPECT_EQ(run.err, "") << c.arguments;
+        EXPECT_EQ(out.rfind(c.shown[0], 0), 0u) << c.arguments << "\n  said: " << out;
+        for (const std::string& part : c.shown) EXPECT_NE(out.find(part), std::string::npos) << c.arguments << ": " << part;
+    }
+    const ProgramRun unknown = RunKmxhost("help rendr");
+    EXPECT_EQ(unknown.exitCode, 2u);
+    EXPECT_EQ(unknown.err.rfind("kmxhost help: unknown command rendr\n", 0), 0u) << unknown.err;
+}
+
+// The project's version, and the words the module's descriptor gives a host to check it by.
+TEST(Help, VersionOfTheProgramAndTheModule) {
+    const ProgramRun run = RunKmxhost("--version");
+    const std::string out = TextOf(run.out);
+    EXPECT_EQ(run.exitCode, 0u) << run.err;
+    EXPECT_EQ(out.rfind("kmxhost " PROJECT_VERSION "\n", 0), 0u) << out;
+    EXPECT_NE(out.find("mirror.kmx: descriptor flags 0x00040000, host code 13, signature \"Tarvo tqMR\"\n"),
+              std::string::npos)
+        << out;
 }
 
 TEST(BadInput, AnUnknownCommandSaysSoBeforeTheUsage) {
