@@ -50,7 +50,8 @@ int RenderRaw(const RenderJob& job) {
     for (; (job.frames == 0 || time < job.frames) && !Interrupted(); ++time) {
         size_t got = 0;
         const RawRead read = ReadRawFrame(stdin, layout, source.data(), &got);
-        if (read == RawRead::kEnd) break;
+        // A frame cut short by Ctrl-C upstream is the interruption's, not a fault of the stream.
+        if (read == RawRead::kEnd || (read != RawRead::kFrame && Interrupted())) break;
         if (read != RawRead::kFrame) {
             error = read == RawRead::kCut ? "standard input ends inside frame " + std::to_string(time) + " (" +
                                                 std::to_string(got) + " of " + std::to_string(layout.FrameBytes()) +
