@@ -13,6 +13,7 @@ struct Command {
     const char* name;
     const char* usage;
     const char* summary;
+    const char* help;  // its options and an example, for kmxhost help COMMAND
     int (*run)(const Arguments& arguments);
 };
 

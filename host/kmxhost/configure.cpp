@@ -6,9 +6,9 @@
 
 #include "commands.h"
 #include "host/kmx32/kmx32_host.h"
-#include "host_keys.h"
+#include "host/kmxhost/keys/file.h"
+#include "host/kmxhost/keys/sequence.h"
 #include "interface/kmx32.h"
-#include "key_file.h"
 #include "module.h"
 #include "picture.h"
 
@@ -56,13 +56,16 @@ int RunConfigure(const Arguments& arguments) {
     const std::string keyPath = line.Value("--keys");
     std::string error;
 
-    KeyFile keyFile;
-    keyFile.keys = {{0, 0, 10}, {kLastTime, 0, 70}};
-    if (!keyPath.empty() && !ReadKeyFile(keyPath, &keyFile, &error)) {
+    // A key file that does not exist yet opens on the default keys, and OK creates it.
+    KeyFile keyFile;  // as read, so that OK changes only what was edited
+    bool newFile = false;
+    if (!keyPath.empty() && !ReadKeyFile(keyPath, &keyFile, &error, &newFile)) {
         Complain(error);
         return kExitFailed;
     }
-    for (const std::string& warning : KeySizeWarnings(keyFile.keys)) Complain("warning: " + warning);
+    const std::vector<KeyFrame> keys =
+        keyPath.empty() || newFile ? std::vector<KeyFrame>{{0, 0, 10}, {kLastTime, 0, 70}} : keyFile.keys;
+    for (const std::string& warning : KeySizeWarnings(keys)) Complain("warning: " + warning);
 
     Picture source;
     if (!SourcePicture(line.positionals, &source)) return kExitFailed;
@@ -84,9 +87,9 @@ int RunConfigure(const Arguments& arguments) {
     kmx32SetPreviewSource(&source.header, source.bits.data());
 
     // The time slider runs at least a second, so that keys can be added after the last one.
-    const uint32_t lastTime = std::max(kLastTime, keyFile.keys.back().time);
+    const uint32_t lastTime = std::max(kLastTime, keys.back().time);
     KeySeq sequence;
-    if (!NewKeySeq(keyFile.keys, static_cast<int32_t>(lastTime), &sequence)) {
+    if (!NewKeySeq(keys, static_cast<int32_t>(lastTime), &sequence)) {
         Complain("out of memory for the key frames");
         return kExitFailed;
     }
@@ -104,8 +107,7 @@ int RunConfigure(const Arguments& arguments) {
         std::printf("OK: the key frames now read:\n");
         PrintKeys(sequence);
         if (!keyPath.empty()) {
-            keyFile.keys = KeysOf(sequence);
-            if (WriteKeyFile(keyPath, keyFile, &error)) {
+            if (WriteKeyFile(keyPath, keyFile, KeysOf(sequence), &error)) {
                 std::printf("written to %s\n", keyPath.c_str());
             } else {
                 Complain(error);

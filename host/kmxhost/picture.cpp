@@ -84,8 +84,14 @@ namespace {
 // stb opens files with fopen; its own reason ("can't fopen") says less than errno does.
 std::FILE* OpenPicture(const std::string& path, std::string* error) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) *error = "cannot read " + path + ": " + std::strerror(errno);
-    return file;
+    if (file) return file;
+    // Windows refuses to open a folder as "Permission denied".
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        *error = "cannot read " + path + ": it is a folder";
+    else
+        *error = "cannot read " + path + ": " + std::strerror(errno);
+    return nullptr;
 }
 
 std::string ReadError(const std::string& path) {
@@ -159,14 +165,17 @@ SaveResult SavePng(const BITMAPINFOHEADER& header, const uint8_t* bits, const st
     std::FILE* file = std::fopen(path.c_str(), "wb");
     bool written = file && std::fwrite(png, 1, bytes, file) == static_cast<size_t>(bytes);
     if (file) written = std::fclose(file) == 0 && written;
+    const int reason = errno;
     std::free(png);
     // A half-written PNG would pass for a frame.
     if (file && !written) std::remove(path.c_str());
+    errno = reason;
     return written ? SaveResult::kSaved : SaveResult::kCannotWrite;
 }
 
 std::string SaveError(SaveResult result, const std::string& path) {
-    return (result == SaveResult::kOutOfMemory ? "out of memory writing " : "cannot write ") + path;
+    if (result == SaveResult::kOutOfMemory) return "out of memory writing " + path;
+    return "cannot write " + path + ": " + std::strerror(errno);
 }
 
 Picture ScaledTile(const BITMAPINFOHEADER& header, const uint8_t* bits, int maxWidth) {

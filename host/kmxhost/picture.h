@@ -34,12 +34,14 @@ bool LoadPicture(const std::string& path, Picture* picture, std::string* error);
 bool PictureSize(const std::string& path, int* width, int* height, std::string* error);
 
 enum class SaveResult { kSaved, kOutOfMemory, kCannotWrite };
-// A PNG through stb_image_write. Out of memory is told apart from a file that cannot be written.
+// A PNG through stb_image_write. Out of memory is told apart from a file that cannot be
+// written, whose reason errno then holds.
 SaveResult SavePng(const BITMAPINFOHEADER& header, const uint8_t* bits, const std::string& path);
 inline SaveResult SavePng(const Picture& picture, const std::string& path) {
     return SavePng(picture.header, picture.bits.data(), path);
 }
-// The message for a failed save: "out of memory writing PATH" or "cannot write PATH".
+// The message for a failed save, right after it: "out of memory writing PATH" or
+// "cannot write PATH: " and the system's reason.
 std::string SaveError(SaveResult result, const std::string& path);
 
 // The picture scaled down with stb's resize to at most maxWidth pixels wide (kept as it is

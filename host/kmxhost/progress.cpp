@@ -8,12 +8,13 @@ constexpr int kBarCells = 24;
 constexpr auto kRedrawEvery = std::chrono::milliseconds(250);
 
 std::string TimeText(double seconds) {
-    const long whole = static_cast<long>(std::ceil(seconds));
-    char text[32];
+    // long is 32 bits on Windows: a long clip at a slow rate needs more.
+    const long long whole = static_cast<long long>(std::ceil(seconds));
+    char text[48];
     if (whole >= 3600)
-        std::snprintf(text, sizeof text, "%ld:%02ld:%02ld", whole / 3600, whole / 60 % 60, whole % 60);
+        std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", whole / 3600, whole / 60 % 60, whole % 60);
     else
-        std::snprintf(text, sizeof text, "%ld:%02ld", whole / 60, whole % 60);
+        std::snprintf(text, sizeof text, "%lld:%02lld", whole / 60, whole % 60);
     return text;
 }
 

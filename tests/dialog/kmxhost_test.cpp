@@ -136,11 +136,13 @@ void WriteFileText(const std::string& path, const std::string& text) {
     std::fclose(file);
 }
 
-// The dialog opens on the file's keys, edits key 0 (the one it selects first); OK writes
-// them back in the format render --keys reads, and Cancel leaves every byte of the file.
+// The dialog opens on the file's keys (past a UTF-8 byte-order mark), edits key 0, the one it
+// selects first. OK writes back only that key's line, with its comment and the file's CRLF;
+// every other line stays, comments and all. Cancel leaves every byte of the file.
 TEST(KmxhostConfigure, KeysFromAFileWrittenBackOnOkOnly) {
     const std::string path = "kmxhost_test_keys.txt";
-    const std::string original = "# my clip\n0   h 10   # start\n20 v 40\n";
+    const std::string original =
+        "\xEF\xBB\xBF# my clip\r\n0   h 10   # start\r\n\r\n# the end of it\r\n20 v 40 # wide\r\n# last words\r\n";
     for (const int ending : {IDOK, IDCANCEL}) {
         WriteFileText(path, original);
         Kmxhost program("configure --keys " + path);
@@ -159,10 +161,59 @@ TEST(KmxhostConfigure, KeysFromAFileWrittenBackOnOkOnly) {
                                   "written to " + path),
                       std::string::npos)
                 << output;
-            EXPECT_EQ(ReadFileText(path), "# my clip\n0 v 55\n20 v 40\n");
+            EXPECT_EQ(ReadFileText(path),
+                      "\xEF\xBB\xBF# my clip\r\n0 v 55   # start\r\n\r\n# the end of it\r\n20 v 40 # wide\r\n# last words\r\n");
         } else {
             EXPECT_EQ(ReadFileText(path), original) << output;
         }
+    }
+    DeleteFileA(path.c_str());
+}
+
+// OK with nothing edited leaves every byte. The file is replaced whole, written beside it and
+// moved over it: a link made to the old file still reads the old file, never a half-written one.
+TEST(KmxhostConfigure, AKeyFileIsReplacedNotWrittenOver) {
+    const std::string path = "kmxhost_test_replaced.txt", link = "kmxhost_test_replaced.link";
+    const std::string original = "# keep me\n0 h 10 # start\n\n29 h 70\n# and me";
+    for (const bool edit : {false, true}) {
+        DeleteFileA(link.c_str());
+        WriteFileText(path, original);
+        ASSERT_TRUE(CreateHardLinkA(link.c_str(), path.c_str(), nullptr)) << GetLastError();
+        Kmxhost program("configure --keys " + path);
+        HWND dialog = program.Dialog();
+        ASSERT_NE(dialog, nullptr);
+        if (edit) SetDlgItemTextA(dialog, kControlSizeEdit, "12");
+        SendMessageA(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+        DWORD exitCode = 1;
+        const std::string output = program.Output(&exitCode);
+        EXPECT_EQ(exitCode, 0u) << output;
+        EXPECT_EQ(ReadFileText(path), edit ? "# keep me\n0 h 12 # start\n\n29 h 70\n# and me" : original) << output;
+        EXPECT_EQ(ReadFileText(link), original) << "the old file was written over";
+        EXPECT_EQ(GetFileAttributesA((path + ".new").c_str()), INVALID_FILE_ATTRIBUTES);
+    }
+    DeleteFileA(path.c_str());
+    DeleteFileA(link.c_str());
+}
+
+// A key file that does not exist yet: the dialog opens on the default keys, OK creates the
+// file with the edited keys, Cancel creates nothing.
+TEST(KmxhostConfigure, AMissingKeyFileIsCreatedOnOk) {
+    const std::string path = "kmxhost_test_new_keys.txt";
+    for (const int ending : {IDCANCEL, IDOK}) {
+        DeleteFileA(path.c_str());
+        Kmxhost program("configure --keys " + path);
+        HWND dialog = program.Dialog();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(GetDlgItemInt(dialog, kControlSizeEdit, nullptr, FALSE), 10u);
+        SetDlgItemTextA(dialog, kControlSizeEdit, "33");
+        SendMessageA(GetDlgItem(dialog, ending), BM_CLICK, 0, 0);
+        DWORD exitCode = 1;
+        const std::string output = program.Output(&exitCode);
+        EXPECT_EQ(exitCode, 0u) << output;
+        if (ending == IDOK)
+            EXPECT_EQ(ReadFileText(path), "0 h 33\n29 h 70\n") << output;
+        else
+            EXPECT_EQ(GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES) << output;
     }
     DeleteFileA(path.c_str());
 }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -142,6 +143,63 @@ TEST_F(Hosts, FfmpegSendcmdChangesTheParameters) {
               "");
     ExpectClip("ffmpeg sendcmd", ReadFile(Path("in.rgba")), ReadFile(Path("out.rgba")), 320, 240,
                {{0, 10}, {0, 10}, {1, 30}, {1, 30}});
+}
+
+// The README's form for every width, run as written there (a lossless NUT file in place of
+// in.mp4, raw frames in place of H.264): ffmpeg 5.1 pads the rows it hands frei0r filters at
+// each of these widths but 1920, and the form must not let that show. The rows are an odd
+// number, so that the column form's turned frame needs padding too. Nothing may be converted
+// on the way, the point of the form's bgra.
+TEST_F(Hosts, ReadmeFfmpegFormIsRightAtCommonWidths) {
+    ASSERT_NO_FATAL_FAILURE(Require("ffmpeg", "ffmpeg -hide_banner -filters | grep -q ' frei0r '",
+            "ffmpeg has no frei0r filter (Debian's ffmpeg is built with it)"));
+    std::ifstream readme(README_PATH);
+    ASSERT_TRUE(readme) << README_PATH;
+    std::vector<std::string> block;
+    for (std::string line; std::getline(readme, line);)
+        if (line.find("<!-- every width") == 0) {
+            ASSERT_TRUE(std::getline(readme, line) && line == "```sh") << "no sh block after the marker";
+            while (std::getline(readme, line) && line != "```") block.push_back(line);
+            break;
+        }
+    ASSERT_FALSE(block.empty()) << "README.md has no block marked \"<!-- every width\"";
+
+    // Each ffmpeg line writes rows.mp4 or columns.mp4, so its name says what it must show.
+    const std::regex kOutput(R"(^ffmpeg (.*) -pix_fmt yuv420p (rows|columns)\.mp4$)");
+    std::ostringstream script;
+    script << "set -e\n";
+    std::vector<std::string> outputs;
+    for (std::string line : block) {
+        for (size_t at; (at = line.find("in.mp4")) != std::string::npos;) line.replace(at, 6, "in.nut");
+        std::smatch m;
+        if (std::regex_match(line, m, kOutput)) {
+            outputs.push_back(m[2]);
+            line = "ffmpeg -hide_banner -nostdin -y -loglevel verbose " + m[1].str() +
+                   " -f rawvideo -pix_fmt bgra " + m[2].str() + ".bgra 2>>ffmpeg.log";
+        } else {
+            ASSERT_EQ(line.find("ffmpeg "), std::string::npos) << "an ffmpeg line of another form: " << line;
+        }
+        script << line << "\n";
+    }
+    ASSERT_EQ(outputs, (std::vector<std::string>{"rows", "columns"}));
+    std::ofstream(Path("form.sh")) << script.str();
+
+    constexpr int32_t kRows = 37;
+    constexpr size_t kFrames = 2;
+    for (int32_t width : {600, 854, 1366, 1920}) {
+        SCOPED_TRACE("width " + std::to_string(width));
+        const std::vector<uint8_t> in = RandomClip(width, kRows, kFrames);
+        WriteFile(Path("in.bgra").string(), in);
+        fs::remove(Path("ffmpeg.log"));
+        ASSERT_EQ(RunHere("ffmpeg -hide_banner -nostdin -y -f rawvideo -pix_fmt bgra -s " + std::to_string(width) +
+                          "x" + std::to_string(kRows) + " -r 25 -i in.bgra -c:v rawvideo in.nut && sh ./form.sh"),
+                  "");
+        ExpectClip("rows", in, ReadFile(Path("rows.bgra")), width, kRows, std::vector<Shown>(kFrames, {0, 10}));
+        ExpectClip("columns", in, ReadFile(Path("columns.bgra")), width, kRows, std::vector<Shown>(kFrames, {1, 10}));
+        std::ifstream log(Path("ffmpeg.log"));
+        for (std::string line; std::getline(log, line);)
+            EXPECT_EQ(line.find("auto-inserting"), std::string::npos) << "a conversion: " << line;
+    }
 }
 
 // GStreamer hands over unpadded frames of any width: an odd size, random pixels.

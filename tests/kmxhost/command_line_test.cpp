@@ -1,9 +1,9 @@
 // The command line every command shares: what is taken, and each error naming its word.
 #include <gtest/gtest.h>
 
-#include "command_line.h"
-#include "numbered_names.h"
-#include "progress.h"
+#include "host/kmxhost/command_line.h"
+#include "host/kmxhost/progress.h"
+#include "host/kmxhost/render/numbered_names.h"
 
 namespace {
 
@@ -101,14 +101,20 @@ TEST(NumberedNames, OneDecimalConversionZeroPadded) {
     EXPECT_EQ(names.Name(12345), "in/12345.png");
     ASSERT_TRUE(ParseNumberedNames("100%%/f%d.bmp", &names, &error)) << error;
     EXPECT_EQ(names.Name(3), "100%/f3.bmp");
-    ASSERT_TRUE(ParseNumberedNames("f%3d.png", &names, &error));  // as ffmpeg: zeros, not spaces
-    EXPECT_EQ(names.Name(5), "f005.png");
-    for (const char* bad : {"in/%s.png", "%d%d.png", "no-number.png", "%04x.png", "%.png", "f%99999999999d.png", "f%"}) {
+    for (const char* bad : {"%d%d.png", "50% off %03d.png", "%03d-%%%d.png", "f%099999999999d.png"}) {
         EXPECT_FALSE(ParseNumberedNames(bad, &names, &error)) << bad;
         EXPECT_NE(error.find(bad), std::string::npos) << error;
     }
-    EXPECT_TRUE(LooksNumbered("a%d"));
-    EXPECT_FALSE(LooksNumbered("photo.png"));
+}
+
+// Only a %d or %0Nd makes numbered names; any other percent sign is part of a picture's name.
+TEST(NumberedNames, OnlyDecimalConversionsMakeANamePattern) {
+    const std::pair<const char*, bool> cases[] = {
+        {"50%.jpg", false},  {"100%%.png", false}, {"%%d.png", false},  {"f%3d.png", false},
+        {"in/%s.png", false}, {"%0d.png", false},  {"photo.png", false}, {"f%", false},
+        {"a%d", true},       {"%04d.png", true},   {"%%%d.png", true},  {"50% off %03d.png", true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(LooksNumbered(c.first), c.second) << c.first;
 }
 
 TEST(Progress, LineWithAndWithoutATotal) {
@@ -118,6 +124,9 @@ TEST(Progress, LineWithAndWithoutATotal) {
     EXPECT_EQ(FormatProgress(90000, 100000, 3600.0),
               "[#####################...] 90000/100000 frames  25.0 fps  6:40 left");
     EXPECT_EQ(FormatProgress(120, 0, 4.0), "120 frames  30.0 fps");
+    // More seconds left than 32 bits hold.
+    EXPECT_EQ(FormatProgress(1, uint64_t{1} << 40, 1.0),
+              "[........................] 1/1099511627776 frames  1.0 fps  305419896:36:15 left");
 }
 
 }  // namespace
