@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 
-.PHONY: all setup demo test test-native test-asan test-tsan test-win32 fuzz bench bench-frei0r install-frei0r clean
+.PHONY: all setup demo test test-native test-asan test-tsan test-win32 test-win64 package fuzz bench bench-frei0r install-frei0r clean
 
 all: demo
 
@@ -14,7 +14,7 @@ demo: setup
 	cmake --build --preset win32 -j $(JOBS)
 	scripts/demo.sh
 
-test: setup test-native test-asan test-tsan test-win32
+test: setup test-native test-asan test-tsan test-win32 test-win64
 
 test-native:
 	cmake --preset native
@@ -38,6 +38,12 @@ test-win32:
 	cmake --preset win32
 	cmake --build --preset win32 -j $(JOBS)
 	ctest --preset win32 -j $(JOBS)
+
+# bandmirror.dll for 64-bit Windows and the filter's tests under 64-bit Wine.
+test-win64:
+	cmake --preset win64
+	cmake --build --preset win64 -j $(JOBS)
+	ctest --preset win64 -j $(JOBS)
 
 # Each libFuzzer target for FUZZ_SECONDS (ASan and UBSan on), from fuzz/corpus/.
 fuzz: setup

@@ -1,0 +1,102 @@
+// The frei0r entry points of the built bandmirror.dll, in place of the glue objects: the
+// filter's own tests then run against the DLL as a Windows host loads it. Every call into it
+// goes through CalleeSavedKept, so a call that hands back a register the Windows x64
+// convention makes callee-saved (xmm6-xmm15 among them) changed fails the test that made it.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <tuple>
+#include <type_traits>
+
+extern "C" {
+#include <frei0r.h>
+int CalleeSavedKept(void (*call)(void*), void* context);
+}
+
+namespace {
+
+HMODULE Filter() {
+    static HMODULE module = [] {
+        HMODULE loaded = LoadLibraryA(BANDMIRROR_DLL);
+        if (!loaded) {
+            std::fprintf(stderr, "cannot load %s (error %lu)\n", BANDMIRROR_DLL, GetLastError());
+            std::abort();
+        }
+        return loaded;
+    }();
+    return module;
+}
+
+template <class Function>
+Function* Entry(const char* name) {
+    FARPROC entry = GetProcAddress(Filter(), name);
+    if (!entry) {
+        std::fprintf(stderr, "%s exports no %s\n", BANDMIRROR_DLL, name);
+        std::abort();
+    }
+    return reinterpret_cast<Function*>(reinterpret_cast<void*>(entry));
+}
+
+// Calls the DLL's entry `name` with these arguments and answers what it answers.
+template <class Function, class... Args>
+auto Call(const char* name, Args... args) {
+    Function* const entry = Entry<Function>(name);
+    using Result = decltype(entry(args...));
+    struct Frame {
+        Function* entry;
+        std::tuple<Args...> args;
+        std::conditional_t<std::is_void_v<Result>, int, Result> result;
+    } frame{entry, {args...}, {}};
+    const int kept = CalleeSavedKept(
+        [](void* context) {
+            auto* f = static_cast<Frame*>(context);
+            if constexpr (std::is_void_v<Result>)
+                std::apply(f->entry, f->args);
+            else
+                f->result = std::apply(f->entry, f->args);
+        },
+        &frame);
+    EXPECT_EQ(kept, 1) << name << " changed a callee-saved register";
+    if constexpr (!std::is_void_v<Result>) return frame.result;
+}
+
+}  // namespace
+
+extern "C" {
+
+int f0r_init() { return Call<decltype(f0r_init)>("f0r_init"); }
+
+void f0r_deinit() { Call<decltype(f0r_deinit)>("f0r_deinit"); }
+
+void f0r_get_plugin_info(f0r_plugin_info_t* info) { Call<decltype(f0r_get_plugin_info)>("f0r_get_plugin_info", info); }
+
+void f0r_get_param_info(f0r_param_info_t* info, int index) {
+    Call<decltype(f0r_get_param_info)>("f0r_get_param_info", info, index);
+}
+
+f0r_instance_t f0r_construct(unsigned int width, unsigned int height) {
+    return Call<decltype(f0r_construct)>("f0r_construct", width, height);
+}
+
+void f0r_destruct(f0r_instance_t instance) { Call<decltype(f0r_destruct)>("f0r_destruct", instance); }
+
+void f0r_set_param_value(f0r_instance_t instance, f0r_param_t param, int index) {
+    Call<decltype(f0r_set_param_value)>("f0r_set_param_value", instance, param, index);
+}
+
+void f0r_get_param_value(f0r_instance_t instance, f0r_param_t param, int index) {
+    Call<decltype(f0r_get_param_value)>("f0r_get_param_value", instance, param, index);
+}
+
+void f0r_update(f0r_instance_t instance, double time, const uint32_t* inframe, uint32_t* outframe) {
+    Call<decltype(f0r_update)>("f0r_update", instance, time, inframe, outframe);
+}
+
+void f0r_update2(f0r_instance_t instance, double time, const uint32_t* inframe1, const uint32_t* inframe2,
+                 const uint32_t* inframe3, uint32_t* outframe) {
+    Call<decltype(f0r_update2)>("f0r_update2", instance, time, inframe1, inframe2, inframe3, outframe);
+}
+
+}  // extern "C"
