@@ -63,3 +63,22 @@ stop_pid() {
 }
 
 mkdir -p "$dir"
+
+# shotcut_tree TREE: a copy of Shotcut's installed tree at TREE: its program (a copy, as it finds
+# its filters beside the real path of the running binary, ../share/shotcut/qml/filters), links
+# to every stock file, and the Band Mirror folder among the filters unless the run is the
+# control without the description. Prints the program's path.
+shotcut_tree() {
+  require shotcut shotcut
+  bin=$(readlink -f "$(command -v shotcut)")
+  stock=$(dirname "$(dirname "$bin")")/share/shotcut
+  [ -d "$stock/qml/filters" ] || setup_failed "Shotcut's filters are not in $stock/qml/filters"
+  rm -rf "$1"
+  mkdir -p "$1/bin" "$1/share/shotcut/qml/filters"
+  cp "$bin" "$1/bin/shotcut"
+  for entry in "$stock"/*; do [ "${entry##*/}" = qml ] || ln -s "$entry" "$1/share/shotcut/"; done
+  for entry in "$stock"/qml/*; do [ "${entry##*/}" = filters ] || ln -s "$entry" "$1/share/shotcut/qml/"; done
+  for entry in "$stock"/qml/filters/*; do ln -s "$entry" "$1/share/shotcut/qml/filters/"; done
+  [ "$mode" = no-description ] || cp -r "$editor_files/shotcut/bandmirror" "$1/share/shotcut/qml/filters/"
+  echo "$1/bin/shotcut"
+}
