@@ -18,11 +18,14 @@ media=(ffmpeg frei0r-plugins-dev frei0r-plugins melt gstreamer1.0-tools gstreame
 editors=(kdenlive shotcut flowblade pitivi ges1.0-tools dbus libglib2.0-bin)
 # The packages: the .deb (dpkg-shlibdeps, lintian), the Windows x64 filter and its tests under
 # 64-bit Wine, and the zip it ships in.
+# xdotool types and clicks in the editors' panels, where they have no command of their own: the
+# Shotcut filter's controls and the screenshots of the effect in Kdenlive and Shotcut.
+editor_driving=(xdotool)
 packaging=(dpkg-dev lintian fakeroot zip unzip g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine64
            libz-mingw-w64-dev)
 
 missing=()
-for pkg in "${native[@]}" "${fuzz[@]}" "${win32[@]}" "${media[@]}" "${editors[@]}" "${packaging[@]}"; do
+for pkg in "${native[@]}" "${fuzz[@]}" "${win32[@]}" "${media[@]}" "${editors[@]}" "${editor_driving[@]}" "${packaging[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
   [ "$status" = "install ok installed" ] || missing+=("$pkg")
 done
