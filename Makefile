@@ -65,6 +65,15 @@ bench-frei0r: setup
 	cmake --build --preset native -j $(JOBS) --target bandmirror copyframe
 	scripts/bench-frei0r.sh
 
+# build/package/bandmirror-frei0r_<version>_amd64.deb and build/package/bandmirror-windows-x64.zip.
+package: setup
+	cmake --preset native
+	cmake --build --preset native -j $(JOBS) --target deb
+	cmake --preset win64
+	cmake --build --preset win64 -j $(JOBS) --target bandmirror
+	cpack --config build/win64/CPackConfig.cmake
+	rm -rf build/package/_CPack_Packages
+
 # bandmirror.so where ffmpeg, GStreamer and MLT look for frei0r filters of one user.
 FREI0R_LIB ?= $(HOME)/.frei0r-1/lib
 install-frei0r: setup

@@ -17,11 +17,17 @@ int CalleeSavedKept(void (*call)(void*), void* context);
 
 namespace {
 
+// The DLL of this build, or the one BANDMIRROR_DLL names (the zip's, in the package tests).
+const char* FilterPath() {
+    const char* path = std::getenv("BANDMIRROR_DLL");
+    return path && *path ? path : BANDMIRROR_DLL;
+}
+
 HMODULE Filter() {
     static HMODULE module = [] {
-        HMODULE loaded = LoadLibraryA(BANDMIRROR_DLL);
+        HMODULE loaded = LoadLibraryA(FilterPath());
         if (!loaded) {
-            std::fprintf(stderr, "cannot load %s (error %lu)\n", BANDMIRROR_DLL, GetLastError());
+            std::fprintf(stderr, "cannot load %s (error %lu)\n", FilterPath(), GetLastError());
             std::abort();
         }
         return loaded;
@@ -33,7 +39,7 @@ template <class Function>
 Function* Entry(const char* name) {
     FARPROC entry = GetProcAddress(Filter(), name);
     if (!entry) {
-        std::fprintf(stderr, "%s exports no %s\n", BANDMIRROR_DLL, name);
+        std::fprintf(stderr, "%s exports no %s\n", FilterPath(), name);
         std::abort();
     }
     return reinterpret_cast<Function*>(reinterpret_cast<void*>(entry));
