@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 
-.PHONY: all setup demo test test-native test-asan test-tsan test-win32 test-win64 package fuzz bench bench-frei0r install-frei0r clean
+.PHONY: all setup demo test test-native test-asan test-tsan test-win32 test-win64 package package-install-check fuzz bench bench-frei0r install-frei0r clean
 
 all: demo
 
@@ -73,6 +73,11 @@ package: setup
 	cmake --build --preset win64 -j $(JOBS) --target bandmirror
 	cpack --config build/win64/CPackConfig.cmake
 	rm -rf build/package/_CPack_Packages
+
+# The .deb on a fresh Debian 12 (a throwaway debootstrap root under build/): apt installs it, the
+# hosts find the filter with nothing set, apt removes it without a trace. Root and a mirror.
+package-install-check: package
+	scripts/deb-install-check.sh build/package/bandmirror-frei0r_$$(sed -n 's/^project(mirror VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)_$$(dpkg --print-architecture).deb
 
 # bandmirror.so where ffmpeg, GStreamer and MLT look for frei0r filters of one user.
 FREI0R_LIB ?= $(HOME)/.frei0r-1/lib
