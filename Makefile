@@ -75,9 +75,12 @@ package: setup
 	rm -rf build/package/_CPack_Packages
 
 # The .deb on a fresh Debian 12 (a throwaway debootstrap root under build/): apt installs it, the
-# hosts find the filter with nothing set, apt removes it without a trace. Root and a mirror.
+# hosts and editors find the effect with nothing set, apt removes it without a trace. Root and a
+# Debian mirror.
 package-install-check: package
-	scripts/deb-install-check.sh build/package/bandmirror-frei0r_$$(sed -n 's/^project(mirror VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)_$$(dpkg --print-architecture).deb
+	cmake --build --preset native -j $(JOBS) --target clip_check
+	scripts/deb-install-check.sh build/package/bandmirror-frei0r_$$(sed -n 's/^project(mirror VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)_$$(dpkg --print-architecture).deb \
+	  build/native/tests/editors/clip_check
 
 # bandmirror.so where ffmpeg, GStreamer and MLT look for frei0r filters of one user.
 FREI0R_LIB ?= $(HOME)/.frei0r-1/lib
