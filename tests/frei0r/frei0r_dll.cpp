@@ -1,19 +1,19 @@
 // The frei0r entry points of the built bandmirror.dll, in place of the glue objects: the
 // filter's own tests then run against the DLL as a Windows host loads it. Every call into it
-// goes through CalleeSavedKept, so a call that hands back a register the Windows x64
+// goes through KeepsCalleeSaved, so a call that hands back a register the Windows x64
 // convention makes callee-saved (xmm6-xmm15 among them) changed fails the test that made it.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <tuple>
 #include <type_traits>
 
 extern "C" {
 #include <frei0r.h>
-int CalleeSavedKept(void (*call)(void*), void* context);
 }
+
+#include "engine/callee_saved.h"
 
 namespace {
 
@@ -49,23 +49,14 @@ Function* Entry(const char* name) {
 template <class Function, class... Args>
 auto Call(const char* name, Args... args) {
     Function* const entry = Entry<Function>(name);
-    using Result = decltype(entry(args...));
-    struct Frame {
-        Function* entry;
-        std::tuple<Args...> args;
-        std::conditional_t<std::is_void_v<Result>, int, Result> result;
-    } frame{entry, {args...}, {}};
-    const int kept = CalleeSavedKept(
-        [](void* context) {
-            auto* f = static_cast<Frame*>(context);
-            if constexpr (std::is_void_v<Result>)
-                std::apply(f->entry, f->args);
-            else
-                f->result = std::apply(f->entry, f->args);
-        },
-        &frame);
-    EXPECT_EQ(kept, 1) << name << " changed a callee-saved register";
-    if constexpr (!std::is_void_v<Result>) return frame.result;
+    if constexpr (std::is_void_v<decltype(entry(args...))>) {
+        EXPECT_TRUE(KeepsCalleeSaved([&] { entry(args...); })) << name << " changed a callee-saved register";
+    } else {
+        decltype(entry(args...)) result{};
+        EXPECT_TRUE(KeepsCalleeSaved([&] { result = entry(args...); }))
+            << name << " changed a callee-saved register";
+        return result;
+    }
 }
 
 }  // namespace
