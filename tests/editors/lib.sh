@@ -82,3 +82,11 @@ shotcut_tree() {
   [ "$mode" = no-description ] || cp -r "$editor_files/shotcut/bandmirror" "$1/share/shotcut/qml/filters/"
   echo "$1/bin/shotcut"
 }
+
+# melt_render PROJECT OUT FRAMES: the project's first FRAMES frames as raw RGBA, as the
+# editors' own exports run MLT; a failed run is the check's failure (melt itself is required).
+melt_render() {
+  require melt melt
+  melt -silent "$1" out=$(($3 - 1)) -consumer "avformat:$2" f=rawvideo vcodec=rawvideo pix_fmt=rgba an=1 \
+    real_time=0 >"$2.log" 2>&1 || check_failed "melt could not render $1 (see $2.log)"
+}
