@@ -30,9 +30,17 @@ export FREI0R_PATH="$MLT_FREI0R_PLUGIN_PATH"
 
 # make_clip WIDTH HEIGHT FRAMES: $dir/in.rgba (the frames compared) and $dir/in.nut (the same
 # frames as the editors read them), opaque random pixels at 25 frames a second.
+# EDITOR_CLIP=testsrc2 takes ffmpeg's test picture instead, for pictures people look at.
 make_clip() {
   require ffmpeg ffmpeg
-  "$clip_check" clip "$1" "$2" "$3" "$dir/in.rgba"
+  if [ "${EDITOR_CLIP:-}" = testsrc2 ]; then
+    # testsrc2 (in YUV 4:2:0) comes only in even sizes: a larger one, cropped in RGBA.
+    ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i "testsrc2=size=$(($1 + 1))x$(($2 + 1)):rate=25" \
+      -vf "format=rgba,crop=$1:$2:0:0" -frames:v "$3" -f rawvideo -pix_fmt rgba "$dir/in.rgba" ||
+      setup_failed "ffmpeg could not make the test picture"
+  else
+    "$clip_check" clip "$1" "$2" "$3" "$dir/in.rgba"
+  fi
   ffmpeg -hide_banner -loglevel error -nostdin -y -f rawvideo -pix_fmt rgba -s "$1x$2" -r 25 \
     -i "$dir/in.rgba" -c:v rawvideo "$dir/in.nut" || setup_failed "ffmpeg could not wrap the clip"
 }

@@ -35,7 +35,8 @@ click 591 177            # the band size's key-frame button: a key frame at the 
 type_value 480 176 10    # the band size, in pixels
 type_value 685 363 00:00:00:11  # the player's time: the last frame
 type_value 480 176 70    # a second key frame there
-import -window root "$dir/panel.png" || true
+click 521 454            # the key-frame panel's zoom to fit, for panel.png
+import -window root -crop 1270x688+0+0 "$dir/panel.png" || true
 cp "$dir/project.mlt" "$dir/before-save.mlt"
 xdotool key ctrl+s
 wait_for 20 sh -c "! cmp -s '$dir/project.mlt' '$dir/before-save.mlt'" ||
