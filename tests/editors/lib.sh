@@ -30,9 +30,17 @@ export FREI0R_PATH="$MLT_FREI0R_PLUGIN_PATH"
 
 # make_clip WIDTH HEIGHT FRAMES: $dir/in.rgba (the frames compared) and $dir/in.nut (the same
 # frames as the editors read them), opaque random pixels at 25 frames a second.
+# EDITOR_CLIP=testsrc2 takes ffmpeg's test picture instead, for pictures people look at.
 make_clip() {
   require ffmpeg ffmpeg
-  "$clip_check" clip "$1" "$2" "$3" "$dir/in.rgba"
+  if [ "${EDITOR_CLIP:-}" = testsrc2 ]; then
+    # testsrc2 (in YUV 4:2:0) comes only in even sizes: a larger one, cropped in RGBA.
+    ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i "testsrc2=size=$(($1 + 1))x$(($2 + 1)):rate=25" \
+      -vf "format=rgba,crop=$1:$2:0:0" -frames:v "$3" -f rawvideo -pix_fmt rgba "$dir/in.rgba" ||
+      setup_failed "ffmpeg could not make the test picture"
+  else
+    "$clip_check" clip "$1" "$2" "$3" "$dir/in.rgba"
+  fi
   ffmpeg -hide_banner -loglevel error -nostdin -y -f rawvideo -pix_fmt rgba -s "$1x$2" -r 25 \
     -i "$dir/in.rgba" -c:v rawvideo "$dir/in.nut" || setup_failed "ffmpeg could not wrap the clip"
 }
@@ -81,4 +89,12 @@ shotcut_tree() {
   for entry in "$stock"/qml/filters/*; do ln -s "$entry" "$1/share/shotcut/qml/filters/"; done
   [ "$mode" = no-description ] || cp -r "$editor_files/shotcut/bandmirror" "$1/share/shotcut/qml/filters/"
   echo "$1/bin/shotcut"
+}
+
+# melt_render PROJECT OUT FRAMES: the project's first FRAMES frames as raw RGBA, as the
+# editors' own exports run MLT; a failed run is the check's failure (melt itself is required).
+melt_render() {
+  require melt melt
+  melt -silent "$1" out=$(($3 - 1)) -consumer "avformat:$2" f=rawvideo vcodec=rawvideo pix_fmt=rgba an=1 \
+    real_time=0 >"$2.log" 2>&1 || check_failed "melt could not render $1 (see $2.log)"
 }

@@ -3,6 +3,7 @@ import org.shotcut.qml 1.0
 
 Metadata {
     type: Metadata.Filter
+    objectName: 'bandMirror'
     name: qsTr("Band Mirror")
     keywords: qsTr('mirror bands stripes rows columns squeeze', 'search keywords for the Band Mirror video filter') + ' band mirror bandmirror'
     mlt_service: "frei0r.bandmirror"
