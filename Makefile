@@ -2,8 +2,8 @@
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 
-.PHONY: all setup demo test test-native test-asan test-tsan test-win32 fuzz bench bench-frei0r install-frei0r \
-        install-frei0r-files install-editors uninstall-editors clean
+.PHONY: all setup demo test test-native test-asan test-tsan test-win32 test-win64 package package-install-check fuzz \
+        bench bench-frei0r install-frei0r install-frei0r-files install-editors uninstall-editors clean
 
 all: demo
 
@@ -15,7 +15,7 @@ demo: setup
 	cmake --build --preset win32 -j $(JOBS)
 	scripts/demo.sh
 
-test: setup test-native test-asan test-tsan test-win32
+test: setup test-native test-asan test-tsan test-win32 test-win64
 
 test-native:
 	cmake --preset native
@@ -40,6 +40,12 @@ test-win32:
 	cmake --build --preset win32 -j $(JOBS)
 	ctest --preset win32 -j $(JOBS)
 
+# bandmirror.dll for 64-bit Windows and the filter's tests under 64-bit Wine.
+test-win64:
+	cmake --preset win64
+	cmake --build --preset win64 -j $(JOBS)
+	ctest --preset win64 -j $(JOBS)
+
 # Each libFuzzer target for FUZZ_SECONDS (ASan and UBSan on), from fuzz/corpus/.
 fuzz: setup
 	cmake --preset fuzz
@@ -59,6 +65,23 @@ bench-frei0r: setup
 	cmake --preset native
 	cmake --build --preset native -j $(JOBS) --target bandmirror copyframe
 	scripts/bench-frei0r.sh
+
+# build/package/bandmirror-frei0r_<version>_amd64.deb and build/package/bandmirror-windows-x64.zip.
+package: setup
+	cmake --preset native
+	cmake --build --preset native -j $(JOBS) --target deb
+	cmake --preset win64
+	cmake --build --preset win64 -j $(JOBS) --target bandmirror
+	cpack --config build/win64/CPackConfig.cmake
+	rm -rf build/package/_CPack_Packages
+
+# The .deb on a fresh Debian 12 (a throwaway debootstrap root under build/): apt installs it, the
+# hosts and editors find the effect with nothing set, apt removes it without a trace. Root and a
+# Debian mirror.
+package-install-check: package
+	cmake --build --preset native -j $(JOBS) --target clip_check
+	scripts/deb-install-check.sh build/package/bandmirror-frei0r_$$(sed -n 's/^project(mirror VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)_$$(dpkg --print-architecture).deb \
+	  build/native/tests/editors/clip_check
 
 # bandmirror.so where ffmpeg, GStreamer and MLT look for frei0r filters of one user, and the
 # effect's description where Kdenlive looks for effects of one user.

@@ -2,6 +2,11 @@
 set(WINE_PREFIX ${CMAKE_BINARY_DIR}/wineprefix)
 set(XVFB_DISPLAY_FILE ${CMAKE_BINARY_DIR}/xvfb.display)
 set(WINE_RUN ${CMAKE_BINARY_DIR}/wine-run)
+# 32-bit programs start through Debian's wine; 64-bit ones through its 64-bit loader, in a
+# 64-bit prefix of their own build tree.
+if(NOT DEFINED WINE_LOADER)
+  set(WINE_LOADER wine)
+endif()
 configure_file(${PROJECT_SOURCE_DIR}/scripts/wine-run.sh.in ${WINE_RUN}
   FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE
   @ONLY)
@@ -9,7 +14,7 @@ set(CMAKE_CROSSCOMPILING_EMULATOR ${WINE_RUN})
 
 # The prefix's first process starts Wine's desktop, which keeps the display it found for the
 # whole server: without Xvfb up by then, every dialog of the run fails to open.
-add_test(NAME wine_prefix_setup COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine-prefix.sh ${WINE_PREFIX} ${XVFB_DISPLAY_FILE})
+add_test(NAME wine_prefix_setup COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine-prefix.sh ${WINE_PREFIX} ${XVFB_DISPLAY_FILE} ${WINE_LOADER})
 set_tests_properties(wine_prefix_setup PROPERTIES FIXTURES_SETUP wine_prefix FIXTURES_REQUIRED display)
 add_test(NAME wine_server_stop COMMAND sh -c "WINEPREFIX=${WINE_PREFIX} wineserver -k </dev/null >/dev/null 2>&1 || true")
 set_tests_properties(wine_server_stop PROPERTIES FIXTURES_CLEANUP wine_prefix)

@@ -16,13 +16,19 @@ media=(ffmpeg frei0r-plugins-dev frei0r-plugins melt gstreamer1.0-tools gstreame
 # The editors the filter goes into, each tested in its real program under a display and a D-Bus
 # bus of the test's own: Kdenlive, Shotcut, Flowblade, Pitivi (GES's ges-launch-1.0 renders for it).
 editors=(kdenlive shotcut flowblade pitivi ges1.0-tools dbus libglib2.0-bin)
+# xdotool types and clicks in the editors' panels, where they have no command of their own: the
+# Shotcut filter's controls and the screenshots of the effect in Kdenlive and Shotcut.
+editor_driving=(xdotool)
 # The packages: the .deb (dpkg-shlibdeps, lintian), the Windows x64 filter and its tests under
 # 64-bit Wine, and the zip it ships in.
 packaging=(dpkg-dev lintian fakeroot zip unzip g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine64
            libz-mingw-w64-dev)
+# make package-install-check: the throwaway Debian 12 root that apt installs the .deb into.
+package_check=(debootstrap)
 
 missing=()
-for pkg in "${native[@]}" "${fuzz[@]}" "${win32[@]}" "${media[@]}" "${editors[@]}" "${packaging[@]}"; do
+for pkg in "${native[@]}" "${fuzz[@]}" "${win32[@]}" "${media[@]}" "${editors[@]}" "${editor_driving[@]}" "${packaging[@]}" \
+           "${package_check[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
   [ "$status" = "install ok installed" ] || missing+=("$pkg")
 done

@@ -1,6 +1,8 @@
 // bandmirror.so inside the real hosts: Debian's ffmpeg, gst-launch-1.0 and melt load it from
 // the build tree and render frames, which must be byte-equal to the loop-form reference on
 // the same input frames. A host or its frei0r support that is missing fails the test.
+// BANDMIRROR_FREI0R_DIR names another folder to load the filter from (the package's tests
+// point it into the unpacked .deb), and BANDMIRROR_HOST_TEST_DIR the scratch folder then.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -25,6 +27,22 @@ struct Shown {
 };
 
 // Runs a shell command with its output in a log; "" on success, else the command and the log.
+// The environment's value of `name`, or `fallback` when it is unset or empty.
+std::string FromEnvironment(const char* name, const char* fallback) {
+    const char* value = std::getenv(name);
+    return value && *value ? value : fallback;
+}
+
+const std::string& FilterDir() {
+    static const std::string dir = FromEnvironment("BANDMIRROR_FREI0R_DIR", BANDMIRROR_DIR);
+    return dir;
+}
+
+const std::string& ScratchDir() {
+    static const std::string dir = FromEnvironment("BANDMIRROR_HOST_TEST_DIR", HOST_TEST_DIR);
+    return dir;
+}
+
 std::string RunCommand(const std::string& command, const fs::path& log) {
     const int status = std::system(("(" + command + ") >" + log.string() + " 2>&1").c_str());
     if (status == 0) return "";
@@ -39,15 +57,16 @@ std::string RunCommand(const std::string& command, const fs::path& log) {
 class Hosts : public testing::Test {
   protected:
     static void SetUpTestSuite() {
-        // The hosts find the filter of this build only, never one installed in the home folder.
-        setenv("FREI0R_PATH", BANDMIRROR_DIR, 1);
-        setenv("MLT_FREI0R_PLUGIN_PATH", BANDMIRROR_DIR, 1);
-        setenv("GST_REGISTRY", (fs::path(HOST_TEST_DIR) / "gst-registry.bin").c_str(), 1);
+        // The hosts find this filter only, never one installed in the home folder.
+        setenv("FREI0R_PATH", FilterDir().c_str(), 1);
+        setenv("MLT_FREI0R_PLUGIN_PATH", FilterDir().c_str(), 1);
+        fs::create_directories(ScratchDir());
+        setenv("GST_REGISTRY", (fs::path(ScratchDir()) / "gst-registry.bin").c_str(), 1);
     }
 
     void SetUp() override {
         const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::path(HOST_TEST_DIR) / info->name();
+        dir_ = fs::path(ScratchDir()) / info->name();
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }

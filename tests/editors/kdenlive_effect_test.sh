@@ -1,0 +1,70 @@
+#!/bin/sh
+# Kdenlive lists the effect from its description, adds it to a clip through its D-Bus interface
+# and saves it as "Band Mirror" does: the direction as a plain '0' and the band size '1' as a
+# key-framed value in hundredths. Without the description Kdenlive falls back to MLT's own
+# metadata (a fixed band size); without the .so it cannot add the effect at all.
+. "$(dirname "$0")/lib.sh"
+
+if [ "${IN_GUI_SESSION:-}" != 1 ]; then
+  require kdenlive kdenlive
+  require gdbus libglib2.0-bin
+  require python3 python3
+  make_clip 321 241 12
+  fill_template "$here/kdenlive_clip.kdenlive" "$dir/project.kdenlive"
+  IN_GUI_SESSION=1 exec "$here/gui_session.sh" "$dir/home" "$0" "$@"
+fi
+
+if [ "$mode" != no-description ]; then
+  mkdir -p "$XDG_DATA_HOME/kdenlive/effects"
+  cp "$editor_files/kdenlive/frei0r_bandmirror.xml" "$XDG_DATA_HOME/kdenlive/effects/"
+fi
+
+kdenlive "$dir/project.kdenlive" >"$dir/kdenlive.log" 2>&1 &
+pid=$!
+trap 'stop_pid $pid' EXIT
+service=org.kde.kdenlive-$pid
+call() {
+  gdbus call --session --timeout 20 -d "$service" -o /kdenlive/MainWindow_1 -m "$@" >>"$dir/dbus.log" 2>&1
+}
+has_service() {
+  gdbus call --session -d org.freedesktop.DBus -o /org/freedesktop/DBus -m org.freedesktop.DBus.NameHasOwner \
+    "$service" 2>/dev/null | grep -q true
+}
+# The window's title names the project ("project / 321x241 25 — Kdenlive") as soon as it has read
+# the file, but the timeline is built after that, and a call in between ends Kdenlive's bus
+# connection: settle a few seconds more.
+project_open() { xdotool search --pid "$pid" --name '^project / ' >/dev/null 2>&1; }
+
+wait_for 60 has_service || setup_failed "Kdenlive put no $service on the bus (see $dir/kdenlive.log)"
+require xdotool xdotool
+wait_for 60 project_open || setup_failed "Kdenlive opened no project (see $dir/kdenlive.log)"
+sleep 5
+
+# With a description whose .so is missing ("plugin not available" in its log), Kdenlive 22.12
+# ends already on selecting the clips: the effect cannot be used.
+call org.kde.KMainWindow.activateAction select_all_tracks || check_failed "Kdenlive ended on select_all_tracks" \
+  "$(grep -m1 'plugin not available' "$dir/kdenlive.log" || true)"
+call org.kde.kdenlive.MainWindow.addEffect frei0r.bandmirror || check_failed "Kdenlive ended on addEffect"
+sleep 1
+cp "$dir/project.kdenlive" "$dir/before-save.kdenlive"
+call org.kde.KMainWindow.activateAction file_save || check_failed "file_save: Kdenlive did not answer"
+wait_for 20 sh -c "! cmp -s '$dir/project.kdenlive' '$dir/before-save.kdenlive'" ||
+  check_failed "Kdenlive did not save the project"
+call org.kde.kdenlive.MainWindow.exitApp || true
+wait_for 20 sh -c "! kill -0 $pid 2>/dev/null" || true
+
+python3 - "$dir/project.kdenlive" <<'PY' || exit 1
+import re, sys
+import xml.etree.ElementTree as ET
+root = ET.parse(sys.argv[1]).getroot()
+found = [f for f in root.iter('filter')
+         if any(p.get('name') == 'mlt_service' and p.text == 'frei0r.bandmirror' for p in f.iter('property'))]
+if len(found) != 1:
+    sys.exit(f"FAILED: the saved project holds {len(found)} frei0r.bandmirror filters, not one")
+props = {p.get('name'): p.text for p in found[0].iter('property')}
+expected = {'kdenlive_id': r'frei0r\.bandmirror', '0': r'0', '1': r'00:00:00\.000=0\.1'}
+for name, pattern in expected.items():
+    if not re.fullmatch(pattern, props.get(name) or ''):
+        sys.exit(f"FAILED: the saved filter's {name} is {props.get(name)!r}, not /{pattern}/ (all: {props})")
+print("saved:", {k: props[k] for k in expected})
+PY

@@ -1,0 +1,100 @@
+# Shared by the editor checks: sourced with DIR SO_DIR EDITOR_FILES CLIP_CHECK as $1..$4 and
+# EDITOR_TEST_MODE set by run_check.sh. Status 1 is the check's own failure; 2 is a run that
+# could not be made (a missing program, a broken setup), never taken for a failed check.
+set -eu
+dir=$1 so_dir=$2 editor_files=$3 clip_check=$4
+mode=${EDITOR_TEST_MODE:-normal}
+here=$(cd "$(dirname "$0")" && pwd)
+
+check_failed() { echo "FAILED: $*" >&2; exit 1; }
+setup_failed() { echo "cannot run: $*" >&2; exit 2; }
+
+# require PROGRAM PACKAGE: the editor or tool is there, or the test says what to install.
+require() {
+  command -v "$1" >/dev/null 2>&1 ||
+    setup_failed "$1 is not installed: apt-get install --no-install-recommends $2 (scripts/setup.sh does)"
+}
+
+# The filter of this build only: never one installed for the user or the system. The negative
+# control without the .so points MLT at an empty folder instead.
+plugin_dir() {
+  if [ "$mode" = no-so ]; then
+    mkdir -p "$dir/no-plugin"
+    echo "$dir/no-plugin"
+  else
+    echo "$so_dir"
+  fi
+}
+export MLT_FREI0R_PLUGIN_PATH="$(plugin_dir)"
+export FREI0R_PATH="$MLT_FREI0R_PLUGIN_PATH"
+
+# make_clip WIDTH HEIGHT FRAMES: $dir/in.rgba (the frames compared) and $dir/in.nut (the same
+# frames as the editors read them), opaque random pixels at 25 frames a second.
+# EDITOR_CLIP=testsrc2 takes ffmpeg's test picture instead, for pictures people look at.
+make_clip() {
+  require ffmpeg ffmpeg
+  if [ "${EDITOR_CLIP:-}" = testsrc2 ]; then
+    # testsrc2 (in YUV 4:2:0) comes only in even sizes: a larger one, cropped in RGBA.
+    ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i "testsrc2=size=$(($1 + 1))x$(($2 + 1)):rate=25" \
+      -vf "format=rgba,crop=$1:$2:0:0" -frames:v "$3" -f rawvideo -pix_fmt rgba "$dir/in.rgba" ||
+      setup_failed "ffmpeg could not make the test picture"
+  else
+    "$clip_check" clip "$1" "$2" "$3" "$dir/in.rgba"
+  fi
+  ffmpeg -hide_banner -loglevel error -nostdin -y -f rawvideo -pix_fmt rgba -s "$1x$2" -r 25 \
+    -i "$dir/in.rgba" -c:v rawvideo "$dir/in.nut" || setup_failed "ffmpeg could not wrap the clip"
+}
+
+# fill_template TEMPLATE OUT: the fixture with @DIR@ as this run's folder.
+fill_template() {
+  case $dir in *'|'* | *'&'* | *'\'*) setup_failed "the build folder's name holds | & or \\" ;; esac
+  sed "s|@DIR@|$dir|g" "$1" >"$2"
+}
+
+# wait_for SECONDS COMMAND...: polls COMMAND twice a second until it succeeds; 1 on time out.
+wait_for() {
+  limit=$(($1 * 2))
+  shift
+  n=0
+  until "$@"; do
+    n=$((n + 1))
+    [ $n -lt $limit ] || return 1
+    sleep 0.5
+  done
+}
+
+# stop_pid PID: asks the program to end, then ends it, and waits for it either way.
+stop_pid() {
+  kill "$1" 2>/dev/null || return 0
+  wait_for 10 sh -c "! kill -0 $1 2>/dev/null" || kill -9 "$1" 2>/dev/null || true
+  wait "$1" 2>/dev/null || true
+}
+
+mkdir -p "$dir"
+
+# shotcut_tree TREE: a copy of Shotcut's installed tree at TREE: its program (a copy, as it finds
+# its filters beside the real path of the running binary, ../share/shotcut/qml/filters), links
+# to every stock file, and the Band Mirror folder among the filters unless the run is the
+# control without the description. Prints the program's path.
+shotcut_tree() {
+  require shotcut shotcut
+  bin=$(readlink -f "$(command -v shotcut)")
+  stock=$(dirname "$(dirname "$bin")")/share/shotcut
+  [ -d "$stock/qml/filters" ] || setup_failed "Shotcut's filters are not in $stock/qml/filters"
+  rm -rf "$1"
+  mkdir -p "$1/bin" "$1/share/shotcut/qml/filters"
+  cp "$bin" "$1/bin/shotcut"
+  for entry in "$stock"/*; do [ "${entry##*/}" = qml ] || ln -s "$entry" "$1/share/shotcut/"; done
+  for entry in "$stock"/qml/*; do [ "${entry##*/}" = filters ] || ln -s "$entry" "$1/share/shotcut/qml/"; done
+  for entry in "$stock"/qml/filters/*; do ln -s "$entry" "$1/share/shotcut/qml/filters/"; done
+  [ "$mode" = no-description ] || cp -r "$editor_files/shotcut/bandmirror" "$1/share/shotcut/qml/filters/"
+  echo "$1/bin/shotcut"
+}
+
+# melt_render PROJECT OUT FRAMES: the project's first FRAMES frames as raw RGBA, as the
+# editors' own exports run MLT; a failed run is the check's failure (melt itself is required).
+melt_render() {
+  require melt melt
+  melt -silent "$1" out=$(($3 - 1)) -consumer "avformat:$2" f=rawvideo vcodec=rawvideo pix_fmt=rgba an=1 \
+    real_time=0 >"$2.log" 2>&1 || check_failed "melt could not render $1 (see $2.log)"
+}
