@@ -9,7 +9,7 @@ namespace {
 
 const Command kCommands[] = {
     {"info", "info [--module PATH]", "print the module's filter descriptor, decoded", RunInfo},
-    {"sample", "sample [PICTURE] [--out DIR] [--vertical] [--module PATH]",
+    {"sample", "sample [PICTURE] [--out DIR] [--vertical] [--quiet|--progress] [--module PATH]",
      "render the effect's sample clip into PNG frames and a contact sheet", RunSample},
     {"render", "render --raw WIDTHxHEIGHT [--frames N] [KEYS] [--quiet|--progress] [--module PATH]",
      "render raw BGR24 frames from standard input to standard output", RunRender},

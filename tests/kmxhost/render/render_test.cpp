@@ -200,6 +200,9 @@ TEST(Pictures, FramesMatchTheReference) {
 
 // --- Bad input ------------------------------------------------------------------------------
 
+// A JPEG whose first huffman table declares 272 codes, more than any table holds.
+const std::string kHuffman = std::string(PICTURE_FIXTURES) + "\\huffman-counts-over-256.jpg";
+
 // Each: one line on stderr that says what is wrong, a non-zero exit, and nothing written.
 TEST(BadInput, OneLineAndNothingWritten) {
     const std::string folder = Folder("bad");
@@ -250,6 +253,28 @@ TEST(BadInput, OneLineAndNothingWritten) {
         EXPECT_EQ(Lines(run.err), 1u) << c.arguments << "\n  said: " << run.err;
         EXPECT_EQ(run.out, "") << c.arguments;
         EXPECT_FALSE(Exists(out)) << c.arguments;
+    }
+}
+
+// The reader stb's decoder wrote past its tables on: every command that reads a picture ends
+// with the one line and exit code 1.
+TEST(BadInput, AHostileJpegIsOneLineAndExitOne) {
+    const std::string folder = Folder("hostile");
+    CreateDirectoryA(folder.c_str(), nullptr);
+    const std::string numbered = folder + "\\0.jpg";
+    ASSERT_TRUE(CopyFileA(kHuffman.c_str(), numbered.c_str(), FALSE)) << kHuffman;
+    const std::string out = folder + "\\out";
+    const std::pair<std::string, std::string> runs[] = {
+        {"render " + kHuffman + " --frames 2 --out " + out, kHuffman},
+        {"sample " + kHuffman + " --out " + out, kHuffman},
+        {"render " + folder + "\\%d.jpg --out " + out, numbered},
+    };
+    for (const auto& [command, path] : runs) {
+        const ProgramRun run = RunKmxhost(command);
+        EXPECT_EQ(run.exitCode, 1u) << command;
+        EXPECT_EQ(run.err, "kmxhost: cannot read " + path + ": a damaged JPEG picture\n") << command;
+        EXPECT_EQ(run.out, "") << command;
+        EXPECT_FALSE(Exists(out)) << command;
     }
 }
 
