@@ -57,6 +57,14 @@ std::string Resized(std::string png, uint32_t width, uint32_t height) {
     return png;
 }
 
+// A 24-bit BMP's file and info headers for a picture of that size.
+std::string BmpHeader(int32_t width, int32_t height) {
+    const uint32_t pixelBytes = static_cast<uint32_t>((width * 3ull + 3) / 4 * 4 * height);
+    BITMAPFILEHEADER file = {0x4D42, 54 + pixelBytes, 0, 0, 54};
+    BITMAPINFOHEADER info = {sizeof info, width, height, 1, 24, BI_RGB, pixelBytes, 2835, 2835, 0, 0};
+    return std::string(reinterpret_cast<const char*>(&file), 14) + std::string(reinterpret_cast<const char*>(&info), sizeof info);
+}
+
 // Noise in every channel, so that each filter and the deflate see something to work on.
 Picture Noise(int width, int height, unsigned seed) {
     Picture picture = MakePicture(width, height);
@@ -123,9 +131,11 @@ TEST(Pictures, CraftedFilesGiveOneClearLine) {
         {"empty.png", "", "not a PNG, JPEG or BMP picture"},
         {"signature-only.png", png.substr(0, 8), "a damaged PNG picture"},
         {"cut-in-data.png", png.substr(0, png.size() / 2), "a damaged PNG picture"},
-        // Beyond what libpng takes at all, and within it but beyond a 32-bit process.
+        // Beyond what libpng takes at all, and 4.5 GB of pixels with a few hundred bytes there.
         {"two-billion-wide.png", Resized(png, 0x7FFFFFFF, 30), "a damaged PNG picture"},
-        {"three-gigabytes.png", Resized(png, 1000000, 1000), "out of memory reading PATH"},
+        {"four-gigabytes.png", Resized(png, 999999, 1500), "a damaged PNG picture"},
+        // A BMP's pixels are read only when asked for: 4.8 GB, whose size wraps round in 32 bits.
+        {"four-gigabytes.bmp", BmpHeader(40000, 40000) + std::string(1024, '\x40'), "out of memory reading PATH"},
         {"jpeg-marker-only.jpg", "\xFF\xD8\xFF", "a damaged JPEG picture"},
         {"bmp-magic-only.bmp", "BM", "a damaged BMP picture"},
     };

@@ -167,6 +167,19 @@ TEST(RawStream, ProgressShowsFramesAndTheirTotal) {
     EXPECT_EQ(run.out.size(), RawBytes(frames).size());
 }
 
+// sample's bar as render's: the module's clip of ten frames, each counted; off with --quiet.
+TEST(SampleClip, ProgressCountsTheClipsFrames) {
+    const std::string out = Folder("sample-progress");
+    const ProgramRun shown = RunKmxhost("sample --progress --out " + out);
+    ASSERT_EQ(shown.exitCode, 0u) << shown.err;
+    const std::string last = shown.err.substr(shown.err.rfind('\r') + 1);
+    EXPECT_EQ(last.rfind("[########################] 10/10 frames  ", 0), 0u) << shown.err;
+    EXPECT_EQ(Lines(shown.err), 1u) << shown.err;
+    const ProgramRun quiet = RunKmxhost("sample --quiet --out " + out);
+    EXPECT_EQ(quiet.exitCode, 0u) << quiet.err;
+    EXPECT_EQ(quiet.err, "");
+}
+
 // --- Pictures -------------------------------------------------------------------------------
 
 // One picture over three frames, and three numbered pictures, with keys from a key file.
@@ -240,6 +253,7 @@ TEST(BadInput, OneLineAndNothingWritten) {
         {"render --raw 16x8 --frames 0", frame, "kmxhost render: --frames 0 is not a number of frames"},
         {"render --raw 16x8 --quiet --progress", frame, "kmxhost render: --quiet and --progress do not go together"},
         {"sample --outt " + out, "", "kmxhost sample: unknown option --outt"},
+        {"sample --quiet --progress --out " + out, "", "kmxhost sample: --quiet and --progress do not go together"},
         {"sample " + folder + "\\text.png --out " + out, "", "kmxhost: cannot read " + folder + "\\text.png"},
         {"info --module", "", "kmxhost info: option --module needs a value"},
         {"validate a.kmx b.kmx", "", "kmxhost validate: unexpected argument b.kmx"},
