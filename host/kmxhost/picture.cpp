@@ -272,21 +272,30 @@ bool PictureSize(const std::string& path, int* width, int* height, std::string* 
 }
 
 // stb's own deflate and its trial of every filter on every row made writing most of a large
-// frame's time. One filter for all rows and zlib's fastest level write it several times faster
-// (README, "Speed"); the files come out a little larger. WIC's own PNG encoder was slower still.
-constexpr int kPngFilter = 1;  // Sub: the fastest of the five here, and smaller than Paeth at level 1
-constexpr int kZlibLevel = 6;
+// frame's time. One filter for all rows and zlib's fastest level, matching runs of bytes only,
+// write it several times faster (README, "Pictures"); the files come out a little larger than
+// stb's, still smaller than ffmpeg's. WIC's own PNG encoder was slower than either.
+constexpr int kPngFilter = 1;  // Sub: the fastest of the five here, and the smallest at this level
+constexpr int kZlibLevel = 1;
 
 unsigned char* PngDeflate(unsigned char* data, int length, int* outLength, int) {
-    uLongf bytes = compressBound(static_cast<uLong>(length));
-    auto* out = static_cast<unsigned char*>(std::malloc(bytes));
-    if (!out) return nullptr;
-    if (compress2(out, &bytes, data, static_cast<uLong>(length), kZlibLevel) != Z_OK) {
-        std::free(out);
-        return nullptr;
+    z_stream stream = {};
+    if (deflateInit2(&stream, kZlibLevel, Z_DEFLATED, MAX_WBITS, 8, Z_RLE) != Z_OK) return nullptr;
+    const uLong bound = deflateBound(&stream, static_cast<uLong>(length));
+    auto* out = static_cast<unsigned char*>(std::malloc(bound));
+    int done = Z_MEM_ERROR;
+    if (out) {
+        stream.next_in = data;
+        stream.avail_in = static_cast<uInt>(length);
+        stream.next_out = out;
+        stream.avail_out = static_cast<uInt>(bound);
+        done = deflate(&stream, Z_FINISH);
     }
-    *outLength = static_cast<int>(bytes);
-    return out;
+    *outLength = static_cast<int>(stream.total_out);
+    deflateEnd(&stream);
+    if (done == Z_STREAM_END) return out;
+    std::free(out);
+    return nullptr;
 }
 
 SaveResult SavePng(const BITMAPINFOHEADER& header, const uint8_t* bits, const std::string& path) {
