@@ -101,14 +101,17 @@ private:
     T* object_ = nullptr;
 };
 
-// The file's bytes whole: the decoders then read memory, never the file, and a reason of the
-// C library's (missing, not allowed) names a file that cannot be opened.
-bool ReadWhole(const std::string& path, std::vector<uint8_t>* bytes, std::string* error) {
+// The C library's reason (missing, not allowed) says more than a decoder's would.
+std::FILE* OpenPicture(const std::string& path, std::string* error) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        *error = "cannot read " + path + ": " + std::strerror(errno);
-        return false;
-    }
+    if (!file) *error = "cannot read " + path + ": " + std::strerror(errno);
+    return file;
+}
+
+// The file's bytes whole: the decoders then read memory, never the file.
+bool ReadWhole(const std::string& path, std::vector<uint8_t>* bytes, std::string* error) {
+    std::FILE* file = OpenPicture(path, error);
+    if (!file) return false;
     bool read = std::fseek(file, 0, SEEK_END) == 0;
     const long size = read ? std::ftell(file) : -1;
     read = size >= 0 && std::fseek(file, 0, SEEK_SET) == 0;
