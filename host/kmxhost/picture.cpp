@@ -216,32 +216,36 @@ public:
     int Width() const { return static_cast<int>(width_); }
     int Height() const { return static_cast<int>(height_); }
 
-    // The pixels into a bottom-up DIB of the same size.
+    // The pixels into a bottom-up DIB of the same size. Every format converts to 32-bit BGRA
+    // (palettes, grey, 16 bits a channel and CMYK included), not all to 24-bit BGR: strips of
+    // rows go through a small buffer, their alpha dropped, as stb's reader dropped it.
     bool CopyTo(Picture* picture, const std::string& path, std::string* error) {
         Com<IWICBitmapSource> converted;
-        HRESULT result = WICConvertBitmapSource(GUID_WICPixelFormat24bppBGR, frame_.Get(), converted.Out());
-        const UINT stride = static_cast<UINT>(picture->Stride());
-        if (SUCCEEDED(result))
-            result = converted->CopyPixels(nullptr, stride, static_cast<UINT>(picture->bits.size()),
-                                           picture->bits.data());
-        if (FAILED(result)) {
-            *error = DecodeError(result, path, format_.name);
-            return false;
+        HRESULT result = WICConvertBitmapSource(GUID_WICPixelFormat32bppBGRA, frame_.Get(), converted.Out());
+        const UINT rowBytes = 4 * width_;
+        std::vector<uint8_t> strip;
+        try {
+            strip.resize(static_cast<size_t>(rowBytes) * std::min(kStripRows, height_));
+        } catch (const std::bad_alloc&) {
+            result = E_OUTOFMEMORY;
         }
-        // The decoder gives rows top-down; a DIB keeps them bottom-up.
-        std::vector<uint8_t> row(stride);
-        for (int top = 0, bottom = Height() - 1; top < bottom; ++top, --bottom) {
-            uint8_t* a = picture->bits.data() + static_cast<size_t>(top) * stride;
-            uint8_t* b = picture->bits.data() + static_cast<size_t>(bottom) * stride;
-            std::memcpy(row.data(), a, stride);
-            std::memcpy(a, b, stride);
-            std::memcpy(b, row.data(), stride);
+        for (UINT top = 0; SUCCEEDED(result) && top < height_; top += kStripRows) {
+            const UINT rows = std::min(kStripRows, height_ - top);
+            const WICRect rect = {0, static_cast<INT>(top), static_cast<INT>(width_), static_cast<INT>(rows)};
+            result = converted->CopyPixels(&rect, rowBytes, rowBytes * rows, strip.data());
+            for (UINT y = 0; SUCCEEDED(result) && y < rows; ++y) {
+                const uint8_t* from = strip.data() + static_cast<size_t>(y) * rowBytes;
+                uint8_t* to = picture->Pixel(0, static_cast<int>(top + y));
+                for (UINT x = 0; x < width_; ++x, from += 4, to += 3) std::memcpy(to, from, 3);
+            }
         }
-        return true;
+        if (FAILED(result)) *error = DecodeError(result, path, format_.name);
+        return SUCCEEDED(result);
     }
 
 private:
     static constexpr UINT kMaxSide = 1u << 28;
+    static constexpr UINT kStripRows = 64;
     static constexpr uint64_t kMaxBytes = 0x7FFFFFFF;
     std::vector<uint8_t> bytes_;
     Format format_ = {};

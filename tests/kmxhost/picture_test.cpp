@@ -164,6 +164,22 @@ TEST(Pictures, HuffmanCountsOver256AreADamagedJpeg) {
     EXPECT_EQ(error, "cannot read " + path + ": a damaged JPEG picture");
 }
 
+// The corpus's seeds, ffmpeg's and ImageMagick's 24x16 pictures in their many pixel formats:
+// each is a picture, not a refusal of a format the reader does not convert.
+TEST(Pictures, SeedsOfEveryPixelFormatAreRead) {
+    int seeds = 0;
+    for (const std::string& path : FilesIn(PICTURE_CORPUS)) {
+        if (path.find('.', path.rfind('\\')) == std::string::npos) continue;  // grown: named by hash
+        ++seeds;
+        Picture picture;
+        std::string error;
+        ASSERT_TRUE(LoadPicture(path, &picture, &error)) << error;
+        EXPECT_EQ(picture.Width(), 24) << path;
+        EXPECT_EQ(picture.Height(), 16) << path;
+    }
+    EXPECT_GE(seeds, 12);
+}
+
 // The corpus the native fuzzing grew through libpng and libjpeg, replayed through the reader
 // that kmxhost uses, and the fixtures beside it.
 TEST(Pictures, EveryCorpusFileGivesAPictureOrOneLine) {
