@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 
 .PHONY: all setup demo test test-native test-asan test-tsan test-win32 test-win64 package package-install-check fuzz \
-        bench bench-frei0r install-frei0r install-frei0r-files install-editors uninstall-editors clean
+        bench bench-frei0r bench-png install-frei0r install-frei0r-files install-editors uninstall-editors clean
 
 all: demo
 
@@ -46,8 +46,10 @@ test-win64:
 	cmake --build --preset win64 -j $(JOBS)
 	ctest --preset win64 -j $(JOBS)
 
-# Each libFuzzer target for FUZZ_SECONDS (ASan and UBSan on), from fuzz/corpus/.
+# Each libFuzzer target for FUZZ_SECONDS (ASan and UBSan on), from fuzz/corpus/; the picture
+# target over instrumented builds of Debian's libpng and libjpeg-turbo, made first.
 fuzz: setup
+	scripts/fuzz-picture-libs.sh build/fuzz-src
 	cmake --preset fuzz
 	cmake --build --preset fuzz -j $(JOBS)
 	scripts/fuzz.sh build/fuzz $(FUZZ_SECONDS)
@@ -59,6 +61,12 @@ bench: setup
 	cmake --preset win32
 	cmake --build --preset win32 -j $(JOBS) --target mirror_bench
 	scripts/bench.sh
+
+# kmxhost render against ffmpeg on one 6000x4000 JPEG to PNG (README, "Speed").
+bench-png: setup
+	cmake --preset win32
+	cmake --build --preset win32 -j $(JOBS) --target kmxhost
+	scripts/bench-png.sh
 
 # The frei0r filter inside ffmpeg against a null filter, a copying frei0r filter and hflip.
 bench-frei0r: setup

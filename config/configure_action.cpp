@@ -2,9 +2,9 @@
 // which replaces the host's sequence on OK and is released on any other ending.
 #include "config/configure_action.h"
 
-#include "config/dialog_context.h"
 #include "config/dialog_ids.h"
 #include "config/dialog_proc.h"
+#include "interface/dialog.h"
 #include "interface/kmx32.h"
 #include "interface/module.h"
 

@@ -4,10 +4,10 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include "config/dialog_context.h"
 #include "config/dialog_ids.h"
 #include "config/dialog_proc.h"
 #include "config/dialog_state.h"
+#include "interface/dialog.h"
 #include "interface/kmx32.h"
 #include "interface/module.h"
 

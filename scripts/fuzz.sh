@@ -7,7 +7,7 @@ build=$1 seconds=$2
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 mkdir -p "$build/artifacts"
 status=0
-for target in render param frei0r; do
+for target in render param frei0r picture; do
   work="$build/corpus/$target"
   mkdir -p "$work"
   log="$build/$target.log"

@@ -4,11 +4,13 @@
 set -euo pipefail
 
 native=(g++ make cmake git googletest libgtest-dev libbenchmark-dev libstb-dev locales)
-fuzz=(clang libclang-rt-14-dev)
+# The picture fuzz target builds Debian's libpng and libjpeg-turbo from their sources
+# (scripts/fuzz-picture-libs.sh): dpkg-source unpacks them, libpng wants zlib's header.
+fuzz=(clang libclang-rt-14-dev dpkg-dev zlib1g-dev)
 # python3 draws the module's button bitmap at build time; imagemagick takes the dialog's
-# screenshot (scripts/dialog-screenshot.sh).
+# screenshot (scripts/dialog-screenshot.sh); kmxhost writes its PNGs through MinGW's zlib.
 win32=(g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32:i386 xvfb xauth fonts-arphic-uming icoutils
-       python3 imagemagick)
+       python3 imagemagick libz-mingw-w64-dev)
 # The real programs that load our frames and filters: ffmpeg pipes into and out of kmxhost, and
 # the frei0r filter runs in ffmpeg, GStreamer and MLT.
 media=(ffmpeg frei0r-plugins-dev frei0r-plugins melt gstreamer1.0-tools gstreamer1.0-plugins-bad

@@ -7,7 +7,7 @@
 
 #include <cstdlib>
 
-#include "config/dialog_ids.h"
+#include "interface/dialog.h"
 #include "viewer.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The host's preview timer, which the dialog stops around every trackbar notification.
-#include "config/dialog_context.h"
 #include "host/kmx32/kmx32_host.h"
+#include "interface/dialog.h"
 #include "interface/kmx32.h"
 #include "viewer.h"
 

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "config/dialog_ids.h"
+#include "interface/dialog.h"
 #include "viewer.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "config/dialog_ids.h"
+#include "interface/dialog.h"
 #include "interface/kmx32.h"
 #include "options_at.h"
 
@@ -15,19 +15,8 @@ namespace {
 constexpr unsigned kFramesPerSecond = 30;
 constexpr int kHelpFileBytes = 128;
 
-bool PassedOn(WORD id) {
-    switch (id) {
-        case IDOK:
-        case IDCANCEL:
-        case kControlSizeEdit:
-        case kControlHorizontal:
-        case kControlVertical:
-        case kControlKeyStrip:
-            return true;
-        default:
-            return false;
-    }
-}
+// OK and Cancel close the dialog: the module takes them, and no preview follows.
+bool ClosesDialog(WORD id) { return id == IDOK || id == IDCANCEL; }
 
 void SetTimeCode(HWND dialog, int id, uint32_t time) {
     const uint32_t seconds = time / kFramesPerSecond;
@@ -151,13 +140,12 @@ void AddKey(Viewer* viewer) {
     SendDlgItemMessageA(viewer->dialog, kControlKeyStrip, kStripSelect, at, 0);
 }
 
-// Edits that the module takes: a typed size, a direction, a trackbar move.
-bool IsEdit(WORD id) { return id == kControlSizeEdit || id == kControlHorizontal || id == kControlVertical; }
-
-// The module re-renders the preview only for a trackbar move, and only at its own rule; the
-// host shows every edit. It renders again when the options at the preview's time changed
-// with the message and the preview does not show them yet, so a click that changes nothing
-// and a move the module has rendered already cost no second render.
+// The module re-renders the preview only for some of its controls, at its own rule; the host
+// shows every edit without knowing which of the module's controls edit what. It renders again
+// when the options at the preview's time changed with the message and the preview does not
+// show them yet, so a click that changes nothing and a move the module has rendered already
+// cost no second render. The before-and-after test matters for a still, whose preview shows
+// the edited key wherever the time is, which the host's own lookup need not find.
 INT_PTR PassOnEdit(Viewer* viewer, UINT message, WPARAM wParam, LPARAM lParam) {
     DialogContext* context = viewer->context;
     ParamBlock before = {}, after = {};
@@ -176,9 +164,12 @@ INT_PTR PassOnEdit(Viewer* viewer, UINT message, WPARAM wParam, LPARAM lParam) {
 INT_PTR OnCommand(Viewer* viewer, WPARAM wParam, LPARAM lParam) {
     const WORD id = LOWORD(wParam);
     DialogContext* context = viewer->context;
-    if (IsEdit(id)) return PassOnEdit(viewer, WM_COMMAND, wParam, lParam);
-    if (PassedOn(id)) return context->dialogProc(viewer->dialog, WM_COMMAND, wParam, lParam);
+    if (ClosesDialog(id)) return context->dialogProc(viewer->dialog, WM_COMMAND, wParam, lParam);
+    if (!IsHostControl(id)) return PassOnEdit(viewer, WM_COMMAND, wParam, lParam);
     switch (id) {
+        case kControlKeyStrip:
+            // The strip's notice of a new selection: the module shows the selected key's options.
+            return context->dialogProc(viewer->dialog, WM_COMMAND, wParam, lParam);
         case kControlHelp:
             PassOnHelp(viewer, wParam);
             return TRUE;
@@ -274,8 +265,8 @@ extern "C" INT_PTR WINAPI HostViewerProc(HWND dialog, UINT message, WPARAM wPara
         case WM_COMMAND:
             return OnCommand(viewer, wParam, lParam);
         case WM_HSCROLL:
-            // The module takes every WM_HSCROLL for its trackbar's.
-            if (GetDlgCtrlID(reinterpret_cast<HWND>(lParam)) == kControlTrackBar)
+            // The time slider is the host's; any other scroll belongs to the module's controls.
+            if (!IsHostControl(GetDlgCtrlID(reinterpret_cast<HWND>(lParam))))
                 return PassOnEdit(viewer, message, wParam, lParam);
             return FALSE;
         case WM_SYSCOLORCHANGE:

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "config/dialog_context.h"
+#include "interface/dialog.h"
 
 struct Viewer {
     HWND dialog = nullptr;

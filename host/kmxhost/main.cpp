@@ -18,11 +18,12 @@ const Command kCommands[] = {
      "  --module PATH   the module to load (default: mirror.kmx beside kmxhost.exe)\n"
      "\nexample:\n  kmxhost info\n",
      RunInfo},
-    {"sample", "sample [PICTURE] [--out DIR] [--vertical] [--module PATH]",
+    {"sample", "sample [PICTURE] [--out DIR] [--vertical] [--quiet|--progress] [--module PATH]",
      "render the effect's sample clip into PNG frames and a contact sheet",
      "  PICTURE         a PNG, JPEG or BMP (default: a built-in picture)\n"
      "  --out DIR       where frame-00.png ... and contact-sheet.png go (default: sample-clip)\n"
      "  --vertical      bands of columns instead of rows\n"
+     "  --quiet         no progress line; --progress: one even when stderr is no terminal\n"
      "  --module PATH   the module to load (default: mirror.kmx beside kmxhost.exe)\n"
      "\nexample:\n  kmxhost sample photo.jpg --out out --vertical\n",
      RunSample},

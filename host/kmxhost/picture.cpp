@@ -1,5 +1,7 @@
 #include "picture.h"
 
+#include <wincodec.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -8,9 +10,9 @@
 #include <cstring>
 #include <new>
 
-#include <stb_image.h>
 #include <stb_image_resize.h>
 #include <stb_image_write.h>
+#include <zlib.h>
 
 // stb's writer keeps this one out of its header, but gives it for exactly this use: a PNG in
 // memory, freed with free(), so that a failed allocation is told apart from a failed write.
@@ -81,7 +83,25 @@ Picture BuiltinPicture(int width, int height) {
 
 namespace {
 
-// stb opens files with fopen; its own reason ("can't fopen") says less than errno does.
+// COM objects held for one read; each is released when its holder goes.
+template <typename T>
+class Com {
+public:
+    Com() = default;
+    ~Com() {
+        if (object_) object_->Release();
+    }
+    Com(const Com&) = delete;
+    Com& operator=(const Com&) = delete;
+    T** Out() { return &object_; }
+    T* operator->() const { return object_; }
+    T* Get() const { return object_; }
+
+private:
+    T* object_ = nullptr;
+};
+
+// The C library's reason (missing, not allowed) says more than a decoder's would.
 std::FILE* OpenPicture(const std::string& path, std::string* error) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file) return file;
@@ -94,50 +114,201 @@ std::FILE* OpenPicture(const std::string& path, std::string* error) {
     return nullptr;
 }
 
-std::string ReadError(const std::string& path) {
-    const std::string reason = stbi_failure_reason() ? stbi_failure_reason() : "unknown error";
-    if (reason == "outofmem") return "out of memory reading " + path;
-    if (reason == "unknown image type") return "cannot read " + path + ": not a PNG, JPEG or BMP picture";
-    return "cannot read " + path + ": " + reason;
+// The file's bytes whole: the decoders then read memory, never the file.
+bool ReadWhole(const std::string& path, std::vector<uint8_t>* bytes, std::string* error) {
+    std::FILE* file = OpenPicture(path, error);
+    if (!file) return false;
+    bool read = std::fseek(file, 0, SEEK_END) == 0;
+    const long size = read ? std::ftell(file) : -1;
+    read = size >= 0 && std::fseek(file, 0, SEEK_SET) == 0;
+    try {
+        if (read) bytes->resize(static_cast<size_t>(size));
+    } catch (const std::bad_alloc&) {
+        std::fclose(file);
+        *error = "out of memory reading " + path;
+        return false;
+    }
+    read = read && std::fread(bytes->data(), 1, bytes->size(), file) == bytes->size();
+    std::fclose(file);
+    if (!read) *error = "cannot read " + path + ": " + std::strerror(errno);
+    return read;
 }
+
+struct Format {
+    const GUID* container;
+    const char* name;
+};
+
+// Only the three formats people hand a video effect, chosen by their signature: the
+// platform's other decoders (TIFF, GIF, icons, ...) never see a file of ours.
+bool FormatOf(const std::vector<uint8_t>& bytes, Format* format) {
+    static const uint8_t kPng[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (bytes.size() >= sizeof kPng && std::memcmp(bytes.data(), kPng, sizeof kPng) == 0)
+        *format = {&GUID_ContainerFormatPng, "PNG"};
+    else if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF)
+        *format = {&GUID_ContainerFormatJpeg, "JPEG"};
+    else if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M')
+        *format = {&GUID_ContainerFormatBmp, "BMP"};
+    else
+        return false;
+    return true;
+}
+
+// One line, whatever the decoder met: its code only where it says more than "damaged".
+std::string DecodeError(HRESULT result, const std::string& path, const char* format) {
+    const std::string damaged = "cannot read " + path + ": a damaged " + format + " picture";
+    switch (result) {
+        case E_OUTOFMEMORY:
+            return "out of memory reading " + path;
+        case E_FAIL:
+        case WINCODEC_ERR_BADHEADER:
+        case WINCODEC_ERR_BADIMAGE:
+        case WINCODEC_ERR_FRAMEMISSING:
+        case WINCODEC_ERR_UNKNOWNIMAGEFORMAT:
+        case WINCODEC_ERR_BADSTREAMDATA:
+            return damaged;
+        case WINCODEC_ERR_STREAMREAD:
+        case WINCODEC_ERR_STREAMNOTAVAILABLE:
+            return damaged + ", cut short";
+        default: {
+            char code[16];
+            std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(result));
+            return damaged + " (WIC error " + code + ")";
+        }
+    }
+}
+
+IWICImagingFactory* Factory(HRESULT* result) {
+    // Created once for the process and kept: kmxhost reads its pictures on the one thread.
+    static IWICImagingFactory* factory = nullptr;
+    static HRESULT made = [] {
+        const HRESULT started = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+        if (FAILED(started) && started != RPC_E_CHANGED_MODE) return started;
+        return CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
+                                reinterpret_cast<void**>(&factory));
+    }();
+    *result = made;
+    return factory;
+}
+
+// A decoded picture's first frame, 24-bit blue-green-red, and its size.
+class Decoded {
+public:
+    bool Open(const std::string& path, std::string* error) {
+        if (!ReadWhole(path, &bytes_, error)) return false;
+        if (!FormatOf(bytes_, &format_)) {
+            *error = "cannot read " + path + ": not a PNG, JPEG or BMP picture";
+            return false;
+        }
+        HRESULT result = S_OK;
+        IWICImagingFactory* factory = Factory(&result);
+        if (SUCCEEDED(result)) result = factory->CreateStream(stream_.Out());
+        if (SUCCEEDED(result))
+            result = stream_->InitializeFromMemory(bytes_.data(), static_cast<DWORD>(bytes_.size()));
+        if (SUCCEEDED(result)) result = factory->CreateDecoder(*format_.container, nullptr, decoder_.Out());
+        if (SUCCEEDED(result)) result = decoder_->Initialize(stream_.Get(), WICDecodeMetadataCacheOnDemand);
+        if (SUCCEEDED(result)) result = decoder_->GetFrame(0, frame_.Out());
+        if (SUCCEEDED(result)) result = frame_->GetSize(&width_, &height_);
+        if (SUCCEEDED(result) && (width_ == 0 || height_ == 0)) result = WINCODEC_ERR_BADHEADER;
+        // A size whose bytes a 32-bit process could never address is out of memory, not a
+        // product that wraps round to a small buffer.
+        if (SUCCEEDED(result) &&
+            (width_ > kMaxSide || static_cast<uint64_t>(DibStride(static_cast<int>(width_))) * height_ > kMaxBytes))
+            result = E_OUTOFMEMORY;
+        if (FAILED(result)) *error = DecodeError(result, path, format_.name);
+        return SUCCEEDED(result);
+    }
+
+    int Width() const { return static_cast<int>(width_); }
+    int Height() const { return static_cast<int>(height_); }
+
+    // The pixels into a bottom-up DIB of the same size. Every format converts to 32-bit BGRA
+    // (palettes, grey, 16 bits a channel and CMYK included), not all to 24-bit BGR: strips of
+    // rows go through a small buffer, their alpha dropped, as stb's reader dropped it.
+    bool CopyTo(Picture* picture, const std::string& path, std::string* error) {
+        Com<IWICBitmapSource> converted;
+        HRESULT result = WICConvertBitmapSource(GUID_WICPixelFormat32bppBGRA, frame_.Get(), converted.Out());
+        const UINT rowBytes = 4 * width_;
+        std::vector<uint8_t> strip;
+        try {
+            strip.resize(static_cast<size_t>(rowBytes) * std::min(kStripRows, height_));
+        } catch (const std::bad_alloc&) {
+            result = E_OUTOFMEMORY;
+        }
+        for (UINT top = 0; SUCCEEDED(result) && top < height_; top += kStripRows) {
+            const UINT rows = std::min(kStripRows, height_ - top);
+            const WICRect rect = {0, static_cast<INT>(top), static_cast<INT>(width_), static_cast<INT>(rows)};
+            result = converted->CopyPixels(&rect, rowBytes, rowBytes * rows, strip.data());
+            for (UINT y = 0; SUCCEEDED(result) && y < rows; ++y) {
+                const uint8_t* from = strip.data() + static_cast<size_t>(y) * rowBytes;
+                uint8_t* to = picture->Pixel(0, static_cast<int>(top + y));
+                for (UINT x = 0; x < width_; ++x, from += 4, to += 3) std::memcpy(to, from, 3);
+            }
+        }
+        if (FAILED(result)) *error = DecodeError(result, path, format_.name);
+        return SUCCEEDED(result);
+    }
+
+private:
+    static constexpr UINT kMaxSide = 1u << 28;
+    static constexpr UINT kStripRows = 64;
+    static constexpr uint64_t kMaxBytes = 0x7FFFFFFF;
+    std::vector<uint8_t> bytes_;
+    Format format_ = {};
+    Com<IWICStream> stream_;
+    Com<IWICBitmapDecoder> decoder_;
+    Com<IWICBitmapFrameDecode> frame_;
+    UINT width_ = 0, height_ = 0;
+};
 
 }  // namespace
 
 bool LoadPicture(const std::string& path, Picture* picture, std::string* error) {
-    std::FILE* file = OpenPicture(path, error);
-    if (!file) return false;
-    int width = 0, height = 0, channels = 0;
-    stbi_uc* rgb = stbi_load_from_file(file, &width, &height, &channels, 3);
-    std::fclose(file);
-    if (!rgb) {
-        *error = ReadError(path);
-        return false;
-    }
+    Decoded decoded;
+    if (!decoded.Open(path, error)) return false;
     try {
         *picture = Picture();
-        *picture = MakePicture(width, height);
+        *picture = MakePicture(decoded.Width(), decoded.Height());
     } catch (const std::bad_alloc&) {
-        stbi_image_free(rgb);
         *error = "out of memory reading " + path;
         return false;
     }
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const stbi_uc* source = rgb + 3 * (static_cast<size_t>(y) * width + x);
-            SetRgb(picture->Pixel(x, y), source[0], source[1], source[2]);
-        }
-    stbi_image_free(rgb);
-    return true;
+    return decoded.CopyTo(picture, path, error);
 }
 
 bool PictureSize(const std::string& path, int* width, int* height, std::string* error) {
-    std::FILE* file = OpenPicture(path, error);
-    if (!file) return false;
-    int channels = 0;
-    const bool known = stbi_info_from_file(file, width, height, &channels) != 0;
-    std::fclose(file);
-    if (!known) *error = ReadError(path);
-    return known;
+    Decoded decoded;
+    if (!decoded.Open(path, error)) return false;
+    *width = decoded.Width();
+    *height = decoded.Height();
+    return true;
+}
+
+// stb's own deflate and its trial of every filter on every row made writing most of a large
+// frame's time. One filter for all rows and zlib's fastest level, matching runs of bytes only,
+// write it several times faster (README, "Pictures"); the files come out a little larger than
+// stb's, still smaller than ffmpeg's. WIC's own PNG encoder was slower than either.
+constexpr int kPngFilter = 1;  // Sub: the fastest of the five here, and the smallest at this level
+constexpr int kZlibLevel = 1;
+
+unsigned char* PngDeflate(unsigned char* data, int length, int* outLength, int) {
+    z_stream stream = {};
+    if (deflateInit2(&stream, kZlibLevel, Z_DEFLATED, MAX_WBITS, 8, Z_RLE) != Z_OK) return nullptr;
+    const uLong bound = deflateBound(&stream, static_cast<uLong>(length));
+    auto* out = static_cast<unsigned char*>(std::malloc(bound));
+    int done = Z_MEM_ERROR;
+    if (out) {
+        stream.next_in = data;
+        stream.avail_in = static_cast<uInt>(length);
+        stream.next_out = out;
+        stream.avail_out = static_cast<uInt>(bound);
+        done = deflate(&stream, Z_FINISH);
+    }
+    *outLength = static_cast<int>(stream.total_out);
+    deflateEnd(&stream);
+    if (done == Z_STREAM_END) return out;
+    std::free(out);
+    return nullptr;
 }
 
 SaveResult SavePng(const BITMAPINFOHEADER& header, const uint8_t* bits, const std::string& path) {
@@ -156,6 +327,7 @@ SaveResult SavePng(const BITMAPINFOHEADER& header, const uint8_t* bits, const st
                 target[2] = row[0];
             }
         }
+        stbi_write_force_png_filter = kPngFilter;
         png = stbi_write_png_to_mem(rgb.data(), width * 3, width, height, 3, &bytes);
     } catch (const std::bad_alloc&) {
         return SaveResult::kOutOfMemory;

@@ -28,7 +28,8 @@ Picture MakePicture(int width, int height);
 // A picture with shapes, stripes and gradients, so that both band directions show.
 Picture BuiltinPicture(int width = 320, int height = 240);
 
-// PNG, JPEG or BMP through stb_image; false with a reason in error (out of memory included).
+// PNG, JPEG or BMP through the platform's decoders (WIC); false with one line in error (out of
+// memory included), whatever the file holds.
 bool LoadPicture(const std::string& path, Picture* picture, std::string* error);
 // The size of a PNG, JPEG or BMP from its header alone; false with a reason in error.
 bool PictureSize(const std::string& path, int* width, int* height, std::string* error);

@@ -1,12 +1,15 @@
 // kmxhost sample: the module has its sample clip made by the host library, frame by frame.
 // Each frame is written as it comes; only a small tile of it stays for the contact sheet.
 #include <windows.h>
+#include <io.h>
 
 #include <cstdio>
+#include <memory>
 
 #include "commands.h"
 #include "module.h"
 #include "picture.h"
+#include "progress.h"
 
 namespace {
 
@@ -15,10 +18,13 @@ constexpr int kSheetColumns = 4;
 
 struct SampleFrames {
     const Picture* source;
+    const SampleClipRequest* request;
     std::string folder;
+    bool progressShown;
     std::vector<Picture> tiles;
     int written = 0;
     std::string error;  // the first failure; later frames are not written
+    std::unique_ptr<Progress> progress;  // from the first frame, when the clip's length is known
 };
 
 std::string FramePath(const std::string& folder, int index) {
@@ -32,6 +38,13 @@ void WINAPI WriteFrame(void* context, int, uint32_t, const RenderRecord* rendere
     auto* clip = static_cast<SampleFrames*>(context);
     if (!clip->error.empty()) return;
     try {
+        // The sequence, the module's own or ours, lives only while the clip is made; the host
+        // library renders every time from 0 to its end.
+        if (!clip->progress) {
+            const KeySeq* sequence = clip->request->keySeq;
+            const uint64_t total = sequence && sequence->endTime >= 0 ? sequence->endTime + 1ull : 0;
+            clip->progress = std::make_unique<Progress>(stderr, clip->progressShown, total);
+        }
         const std::string path = FramePath(clip->folder, clip->written);
         const SaveResult saved = SavePng(clip->source->header, rendered->dstBits, path);
         if (saved != SaveResult::kSaved) {
@@ -40,6 +53,7 @@ void WINAPI WriteFrame(void* context, int, uint32_t, const RenderRecord* rendere
         }
         ++clip->written;
         clip->tiles.push_back(ScaledTile(clip->source->header, rendered->dstBits, kTileWidth));
+        clip->progress->FrameDone();
     } catch (const std::bad_alloc&) {
         clip->error = "out of memory at frame " + std::to_string(clip->written);
     }
@@ -50,11 +64,21 @@ void WINAPI WriteFrame(void* context, int, uint32_t, const RenderRecord* rendere
 int RunSample(const Arguments& arguments) {
     CommandLine line;
     if (!ParseArguments("sample", arguments,
-                        {{"--module", true, false}, {"--out", true, false}, {"--vertical", false, false}}, 1, &line))
+                        {{"--module", true, false},
+                         {"--out", true, false},
+                         {"--vertical", false, false},
+                         {"--quiet", false, false},
+                         {"--progress", false, false}},
+                        1, &line))
         return kExitUsage;
+    if (line.Has("--quiet") && line.Has("--progress")) {
+        std::fprintf(stderr, "kmxhost sample: --quiet and --progress do not go together\n");
+        return kExitUsage;
+    }
     const std::string modulePath = line.Value("--module", DefaultModulePath());
     const std::string folder = line.Value("--out", "sample-clip");
     const bool vertical = line.Has("--vertical");
+    const bool progress = line.Has("--progress") || (!line.Has("--quiet") && _isatty(_fileno(stderr)));
 
     Picture source;
     if (!SourcePicture(line.positionals, &source)) return kExitFailed;
@@ -73,8 +97,8 @@ int RunSample(const Arguments& arguments) {
     KeySeq vertical_sequence = {0, 9, 2, keys, nullptr};
 
     MakeFolders(folder);
-    SampleFrames clip{&source, folder, {ScaledTile(source, kTileWidth)}, 0, {}};
     SampleClipRequest request = {};
+    SampleFrames clip{&source, &request, folder, progress, {ScaledTile(source, kTileWidth)}, 0, {}, nullptr};
     request.bitmapInfo = &source.header;
     request.srcBits = source.bits.data();
     request.keySeq = vertical ? &vertical_sequence : nullptr;
@@ -83,6 +107,7 @@ int RunSample(const Arguments& arguments) {
     SetLastError(ERROR_SUCCESS);
     const int made = module.kmGetInfo(0, 0, 1, &request);
     const DWORD lastError = GetLastError();
+    if (clip.progress) clip.progress->Finish();
     if (!clip.error.empty()) {
         Complain(clip.error);
         return kExitFailed;

@@ -1,10 +1,9 @@
-// The one translation unit that instantiates the stb image reader, writer and resizer.
-#define STB_IMAGE_IMPLEMENTATION
+// The one translation unit that instantiates stb's PNG writer and resizer. Pictures are read
+// by the platform's decoders, never by stb; the writer deflates through zlib (picture.cpp).
+unsigned char* PngDeflate(unsigned char* data, int length, int* outLength, int quality);
+
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_RESIZE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#define STBI_ONLY_JPEG
-#define STBI_ONLY_BMP
-#include <stb_image.h>
+#define STBIW_ZLIB_COMPRESS PngDeflate
 #include <stb_image_resize.h>
 #include <stb_image_write.h>

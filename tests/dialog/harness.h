@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "config/dialog_context.h"
 #include "config/dialog_ids.h"
+#include "interface/dialog.h"
 #include "reference/frame.h"
 
 struct LoadedMirror {

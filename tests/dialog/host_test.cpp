@@ -107,6 +107,43 @@ TEST(HostViewer, PassesOnWmHscrollOnlyFromTheTrackBar) {
     });
 }
 
+// A module with controls the host has never heard of: 240 halves the edited key's size, 241
+// changes nothing. The host passes on their notices and shows what they did, rendering once.
+DLGPROC g_moduleProc = nullptr;
+DialogContext* g_context = nullptr;
+INT_PTR CALLBACK ModuleWithOtherControls(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_COMMAND && (LOWORD(wParam) == 240 || LOWORD(wParam) == 241)) {
+        if (LOWORD(wParam) == 240) g_context->currentKey->block->mirrorSize /= 2;
+        return TRUE;
+    }
+    return g_moduleProc(dialog, message, wParam, lParam);
+}
+
+TEST(HostViewer, ShowsEditsFromControlsItDoesNotKnow) {
+    HostKeys keys({{0, {1, 40}}});
+    DialogRun run(&keys);
+    run.Run([](DialogRun& r) {
+        g_moduleProc = r.context->dialogProc;
+        g_context = r.context;
+        r.context->dialogProc = ModuleWithOtherControls;
+        struct Step {
+            int id;
+            ParamBlock shown;
+            size_t hostRenders;
+        };
+        const Step steps[] = {{240, {1, 20}, 1}, {241, {1, 20}, 0}, {240, {1, 10}, 1}};
+        for (const Step& step : steps) {
+            r.ClearLog();
+            SendMessageA(r.dialog, WM_COMMAND, MAKEWPARAM(step.id, BN_CLICKED), 0);
+            EXPECT_EQ(HostRenders(r.TakeLog()), step.hostRenders) << step.id;
+            EXPECT_EQ(r.context->previewRecord.block->mirrorSize, step.shown.mirrorSize) << step.id;
+            EXPECT_EQ(PreviewNow(r.context).memory, ExpectedPreview(step.shown).memory) << step.id;
+        }
+        r.context->dialogProc = g_moduleProc;
+        r.End(IDCANCEL);
+    });
+}
+
 TEST(HostKeyStrip, SelectionMovesCurrentKeyAndNoticesTheDialog) {
     HostKeys keys({{0, {0, 10}}, {5, {0, 40}}, {10, {1, 70}}});
     DialogRun run(&keys, 11);

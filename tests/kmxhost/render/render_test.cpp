@@ -167,6 +167,19 @@ TEST(RawStream, ProgressShowsFramesAndTheirTotal) {
     EXPECT_EQ(run.out.size(), RawBytes(frames).size());
 }
 
+// sample's bar as render's: the module's clip of ten frames, each counted; off with --quiet.
+TEST(SampleClip, ProgressCountsTheClipsFrames) {
+    const std::string out = Folder();
+    const ProgramRun shown = RunKmxhost("sample --progress --out " + out);
+    ASSERT_EQ(shown.exitCode, 0u) << shown.err;
+    const std::string last = shown.err.substr(shown.err.rfind('\r') + 1);
+    EXPECT_EQ(last.rfind("[########################] 10/10 frames  ", 0), 0u) << shown.err;
+    EXPECT_EQ(Lines(shown.err), 1u) << shown.err;
+    const ProgramRun quiet = RunKmxhost("sample --quiet --out " + out);
+    EXPECT_EQ(quiet.exitCode, 0u) << quiet.err;
+    EXPECT_EQ(quiet.err, "");
+}
+
 // --- Pictures -------------------------------------------------------------------------------
 
 // The last line of the progress bar, forced on where standard error is no terminal.
@@ -283,6 +296,9 @@ TEST(Pictures, AnEarlierRenderIsReplacedOnlyWhenAsked) {
 
 // --- Bad input ------------------------------------------------------------------------------
 
+// A JPEG whose first huffman table declares 272 codes, more than any table holds.
+const std::string kHuffman = std::string(PICTURE_FIXTURES) + "\\huffman-counts-over-256.jpg";
+
 // Each: one line on stderr that says what is wrong, a non-zero exit, and nothing written.
 TEST(BadInput, OneLineAndNothingWritten) {
     const std::string folder = Folder();
@@ -329,6 +345,7 @@ TEST(BadInput, OneLineAndNothingWritten) {
         {"render --raw 16x8 --frames 0", frame, "kmxhost render: --frames 0 is not a number of frames"},
         {"render --raw 16x8 --quiet --progress", frame, "kmxhost render: --quiet and --progress do not go together"},
         {"sample --outt " + out, "", "kmxhost sample: unknown option --outt"},
+        {"sample --quiet --progress --out " + out, "", "kmxhost sample: --quiet and --progress do not go together"},
         {"sample " + folder + "\\text.png --out " + out, "", "kmxhost: cannot read " + folder + "\\text.png"},
         {"info --module", "", "kmxhost info: option --module needs a value"},
         {"validate a.kmx b.kmx", "", "kmxhost validate: unexpected argument b.kmx"},
@@ -393,6 +410,27 @@ TEST(Help, VersionOfTheProgramAndTheModule) {
     EXPECT_NE(out.find("mirror.kmx: descriptor flags 0x00040000, host code 13, signature \"Tarvo tqMR\"\n"),
               std::string::npos)
         << out;
+}
+
+// The reader stb's decoder wrote past its tables on: every command that reads a picture ends
+// with the one line and exit code 1.
+TEST(BadInput, AHostileJpegIsOneLineAndExitOne) {
+    const std::string folder = Folder();
+    const std::string numbered = folder + "\\0.jpg";
+    ASSERT_TRUE(CopyFileA(kHuffman.c_str(), numbered.c_str(), FALSE)) << kHuffman;
+    const std::string out = folder + "\\out";
+    const std::pair<std::string, std::string> runs[] = {
+        {"render " + kHuffman + " --frames 2 --out " + out, kHuffman},
+        {"sample " + kHuffman + " --out " + out, kHuffman},
+        {"render " + folder + "\\%d.jpg --out " + out, numbered},
+    };
+    for (const auto& [command, path] : runs) {
+        const ProgramRun run = RunKmxhost(command);
+        EXPECT_EQ(run.exitCode, 1u) << command;
+        EXPECT_EQ(run.err, "kmxhost: cannot read " + path + ": a damaged JPEG picture\n") << command;
+        EXPECT_EQ(run.out, "") << command;
+        EXPECT_FALSE(Exists(out)) << command;
+    }
 }
 
 TEST(BadInput, AnUnknownCommandSaysSoBeforeTheUsage) {

@@ -1,9 +1,37 @@
-// Records shared by the settings dialog and the host's preview dialog machinery.
+// What a module's settings dialog and the host's preview dialog share: the controls the host
+// runs inside the module's template, the context the host hands over, and the key strip's
+// messages. The module's own controls are its business alone.
 #pragma once
 
 #include <windows.h>
 
 #include "interface/records.h"
+
+enum HostControl : int {
+    kControlSourcePicture = 220,
+    kControlPreviewPicture = 221,
+    kControlKeyStrip = 230,      // the key-frame strip
+    kControlTimeSlider = 231,    // the preview time
+    kControlSourceTime = 288,    // time codes
+    kControlPreviewTime = 289,
+    kControlPlaySource = 291,    // the icon buttons
+    kControlPlayPreview = 292,
+    kControlLock = 293,
+    kControlGauge = 294,
+    kControlHelp = 295,
+    kControlAdd = 300,
+};
+
+// The ids the host keeps for itself in any module's template.
+constexpr bool IsHostControl(int id) {
+    return id == kControlSourcePicture || id == kControlPreviewPicture || id == kControlKeyStrip ||
+           id == kControlTimeSlider || (id >= kControlSourceTime && id <= kControlAdd);
+}
+
+// Sent to the key strip when the direction changes: wParam kDirectionNoticeFlags, lParam the
+// address of an int32_t holding the new direction, valid during the call only.
+constexpr unsigned kKeyStripSetDirection = 0x47A; // WM_USER + 122
+constexpr unsigned kDirectionNoticeFlags = 0x00040000;
 
 struct DialogContext {
     ActionRecord action;        // the host's record, with keySeq naming the duplicate

@@ -1,0 +1,5 @@
+// stb's reader and writer for the tests' own pictures: fixtures written, frames read back.
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image.h>
+#include <stb_image_write.h>
