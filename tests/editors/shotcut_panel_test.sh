@@ -42,6 +42,11 @@ xdotool key ctrl+s
 wait_for 20 sh -c "! cmp -s '$dir/project.mlt' '$dir/before-save.mlt'" ||
   check_failed "Shotcut saved no change to the project (see $dir/panel.png)"
 
+# Shotcut took a SIGTERM only after ten seconds here once its panel had been used; its own
+# Quit ends it at once.
+xdotool key ctrl+q
+wait_for 10 sh -c "! kill -0 $pid 2>/dev/null" || true
+
 python3 - "$dir/project.mlt" <<'PY' || exit 1
 import sys
 import xml.etree.ElementTree as ET
