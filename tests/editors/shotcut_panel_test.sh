@@ -42,7 +42,7 @@ xdotool key ctrl+s
 wait_for 20 sh -c "! cmp -s '$dir/project.mlt' '$dir/before-save.mlt'" ||
   check_failed "Shotcut saved no change to the project (see $dir/panel.png)"
 
-# Shotcut took a SIGTERM only after ten seconds here once its panel had been used; its own
+# Once its panel has been used, Shotcut has not ended ten seconds after a SIGTERM; its own
 # Quit ends it at once.
 xdotool key ctrl+q
 wait_for 10 sh -c "! kill -0 $pid 2>/dev/null" || true
