@@ -37,16 +37,18 @@ i=0
 while [ ! -s "$runtime/display" ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
 [ -s "$runtime/display" ] || { echo "Xvfb did not start:" >&2; cat "$runtime/xvfb.log" >&2; exit 1; }
 
-dbus-daemon --session --fork --address="unix:path=$runtime/bus" --print-pid=4 4>"$runtime/bus.pid" \
-  </dev/null >/dev/null 2>&1
-bus_pid=$(cat "$runtime/bus.pid")
-
 export DISPLAY=":$(cat "$runtime/display")"
-export DBUS_SESSION_BUS_ADDRESS="unix:path=$runtime/bus"
 export HOME="$home"
 export XDG_RUNTIME_DIR="$runtime" TMPDIR="$runtime"
 export XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" XDG_CACHE_HOME="$home/.cache"
 unset XDG_CONFIG_DIRS SESSION_MANAGER 2>/dev/null || true
+
+# After the exports: services the bus starts on demand take its environment, and must live in
+# this desktop too, not in the real home.
+dbus-daemon --session --fork --address="unix:path=$runtime/bus" --print-pid=4 4>"$runtime/bus.pid" \
+  </dev/null >/dev/null 2>&1
+bus_pid=$(cat "$runtime/bus.pid")
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$runtime/bus"
 
 status=0
 "$@" || status=$?
