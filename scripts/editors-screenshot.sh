@@ -48,7 +48,7 @@ rm -rf "$work" && mkdir -p "$work/kdenlive"
   set -- "$work/kdenlive" "$so_dir" "$root/frei0r/editors" "$clip_check"
   EDITOR_CLIP=testsrc2
   . "$root/tests/editors/lib.sh"
-  make_clip 320 240 12
+  make_clip 320 240
   fill_template "$root/tests/editors/kdenlive_keyframes.kdenlive" "$dir/project.kdenlive"
   sed -i -e 's/"321"/"320"/g; s/"241"/"240"/g' "$dir/project.kdenlive"
 )

@@ -5,8 +5,6 @@
 #include <fstream>
 #include <sstream>
 
-#include <unistd.h>
-
 #include "frei0r/raw_frames.h"
 #include "reference/editor_clip.h"
 
@@ -27,29 +25,6 @@ std::string Quote(const std::string& text) {
     return quoted + "'";
 }
 
-std::string XvfbState() { return std::string(EDITOR_TEST_DIR) + "/xvfb-" + std::to_string(getpid()) + ".display"; }
-
-void EditorEnvironment::SetUp() {
-    const std::string state = XvfbState();
-    fs::create_directories(EDITOR_TEST_DIR);
-    // A display of the test's own even inside a desktop session, whose DISPLAY is ignored.
-    ASSERT_EQ(std::system(("env -u DISPLAY " + std::string(XVFB_SCRIPT) + " start " + state).c_str()), 0)
-        << "Xvfb did not start";
-    const std::string number = ReadText(state);
-    setenv("DISPLAY", (":" + number.substr(0, number.find('\n'))).c_str(), 1);
-    // Sockets live here: a Unix socket path holds at most 107 bytes, too few for the build tree.
-    char folder[] = "/tmp/editors-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    runtime_ = folder;
-    setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
-    setenv("TMPDIR", runtime_.c_str(), 1);
-}
-
-void EditorEnvironment::TearDown() {
-    std::system((std::string(XVFB_SCRIPT) + " stop " + XvfbState()).c_str());
-    if (!runtime_.empty()) fs::remove_all(runtime_);
-}
-
 void EditorTest::SetUp() {
     const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
     dir_ = fs::path(EDITOR_TEST_DIR) / (std::string(info->test_suite_name()) + "." + info->name());
@@ -59,9 +34,10 @@ void EditorTest::SetUp() {
 }
 
 std::string EditorTest::Run(const std::string& command, const std::string& log) {
-    const std::string line = "cd " + Quote(dir_.string()) + " && HOME=" + Quote((dir_ / "home").string()) +
-                             " env -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_CACHE_HOME dbus-run-session -- sh -c " +
-                             Quote(command) + " >" + Quote(Path(log).string()) + " 2>&1 </dev/null";
+    // The home is kept: a test's steps (a save, then a render) share it.
+    const std::string line = "cd " + Quote(dir_.string()) + " && GUI_KEEP_HOME=1 " + Quote(GUI_SESSION) + " " +
+                             Quote((dir_ / "home").string()) + " sh -c " + Quote(command) + " >" +
+                             Quote(Path(log).string()) + " 2>&1 </dev/null";
     const int status = std::system(line.c_str());
     if (status == 0) return "";
     std::string tail = Output(log);
@@ -96,10 +72,4 @@ void EditorTest::ExpectFrames(const std::string& what, const fs::path& rendered,
         EXPECT_EQ(FirstDifference(out.data() + f * frameBytes, expected, editor_clip::kWidth), "")
             << what << ", frame " << f << " (direction " << directions[f] << ", band size " << sizes[f] << ")";
     }
-}
-
-int main(int argc, char** argv) {
-    testing::InitGoogleTest(&argc, argv);
-    testing::AddGlobalTestEnvironment(new EditorEnvironment);
-    return RUN_ALL_TESTS();
 }

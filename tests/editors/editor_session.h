@@ -1,6 +1,6 @@
-// What every editor test runs in: a virtual display and a short runtime folder for the whole
-// program, and per test a folder of the build tree with a HOME of its own. Commands run on a
-// private D-Bus session bus (dbus-run-session), which ends with the command.
+// What every editor test runs in: per test a folder of the build tree with a HOME of its own,
+// and per command a desktop of its own (gui_session.sh, as for the shell tests): a virtual
+// display, a private D-Bus session bus and a short runtime folder, which end with the command.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,23 +12,13 @@
 
 namespace fs = std::filesystem;
 
-// Starts an Xvfb of its own (scripts/xvfb.sh) for the whole test program and stops exactly it.
-class EditorEnvironment : public testing::Environment {
-  public:
-    void SetUp() override;
-    void TearDown() override;
-
-  private:
-    std::string runtime_;
-};
-
 class EditorTest : public testing::Test {
   protected:
     void SetUp() override;
 
     fs::path Path(const std::string& name) const { return dir_ / name; }
-    // Runs a shell command in the test's folder with HOME there, on a bus of its own; "" on
-    // success, else the command and the end of its output. The output stays in `log`.
+    // Runs a shell command in the test's folder with HOME there, on a desktop of its own; ""
+    // on success, else the command and the end of its output. The output stays in `log`.
     std::string Run(const std::string& command, const std::string& log = "run.log");
     std::string Output(const std::string& log = "run.log") const;
     // Fails the test, saying what to install, when a program is missing.

@@ -82,7 +82,7 @@ TEST_F(Flowblade, LoaderOffersNothingWithoutTheEntry) {
     EXPECT_EQ(listing.find("frei0r.bandmirror"), std::string::npos);
 }
 
-// Key frames set as the key-frame editor writes them (0 -> 10, 9 -> 70 pixels, which its
+// Key frames set as the key-frame editor writes them (0 -> 10, 11 -> 70 pixels, which its
 // ranges turn into 0.0999... and 0.7) and the checkbox on, saved as .flb, loaded and rendered
 // in a second process as Flowblade's own render does.
 TEST_F(Flowblade, SavedProjectRendersTheReference) {
@@ -96,7 +96,10 @@ TEST_F(Flowblade, SavedProjectRendersTheReference) {
         << "\nheight=" << editor_clip::kRows << "\nprogressive=1\nsample_aspect_num=1\nsample_aspect_den=1\n"
         << "display_aspect_num=" << editor_clip::kWidth << "\ndisplay_aspect_den=" << editor_clip::kRows
         << "\ncolorspace=709\n";
-    ASSERT_EQ(Driver(BANDMIRROR_DIR, "save tree \"$PWD/clip.avi\" 'Band Mirror test' 1 '0=10;9=70' \"$PWD/clip.flb\"",
+    const std::string keys = "0=" + std::to_string(editor_clip::kFirstSize) + ";" +
+                             std::to_string(editor_clip::kLastFrame) + "=" + std::to_string(editor_clip::kLastSize);
+    ASSERT_EQ(Driver(BANDMIRROR_DIR, "save tree \"$PWD/clip.avi\" 'Band Mirror test' " +
+                                         std::to_string(editor_clip::kDirection) + " '" + keys + "' \"$PWD/clip.flb\"",
                      "save.log"),
               "");
     ASSERT_EQ(Driver(BANDMIRROR_DIR, "render tree \"$PWD/clip.flb\" \"$PWD/out.rgba\" " +

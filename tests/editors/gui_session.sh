@@ -4,7 +4,8 @@
 # session bus, and stops exactly the display and the bus it started, by their process ids.
 # Sockets live in a short folder under /tmp: a Unix socket path holds at most 107 bytes, and
 # with a longer one Kdenlive opens no project. GUI_SCREEN overrides the screen (WxHxDEPTH).
-# COMMAND's exit status is the script's.
+# GUI_KEEP_HOME=1 keeps what HOME_DIR holds, for a test whose steps run in sessions one after
+# another in one home. COMMAND's exit status is the script's.
 set -eu
 [ $# -ge 2 ] || { echo "usage: $0 HOME_DIR COMMAND [ARG...]" >&2; exit 2; }
 home=$1
@@ -25,7 +26,7 @@ stop() {
 trap stop EXIT
 trap 'exit 130' INT TERM
 
-rm -rf "$home"
+[ "${GUI_KEEP_HOME:-}" = 1 ] || rm -rf "$home"
 mkdir -p "$home"
 chmod 700 "$runtime"
 

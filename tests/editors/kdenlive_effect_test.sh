@@ -9,7 +9,7 @@ if [ "${IN_GUI_SESSION:-}" != 1 ]; then
   require kdenlive kdenlive
   require gdbus libglib2.0-bin
   require python3 python3
-  make_clip 321 241 12
+  make_clip
   fill_template "$here/kdenlive_clip.kdenlive" "$dir/project.kdenlive"
   IN_GUI_SESSION=1 exec "$here/gui_session.sh" "$dir/home" "$0" "$@"
 fi

@@ -28,21 +28,33 @@ plugin_dir() {
 export MLT_FREI0R_PLUGIN_PATH="$(plugin_dir)"
 export FREI0R_PATH="$MLT_FREI0R_PLUGIN_PATH"
 
-# make_clip WIDTH HEIGHT FRAMES: $dir/in.rgba (the frames compared) and $dir/in.nut (the same
-# frames as the editors read them), opaque random pixels at 25 frames a second.
-# EDITOR_CLIP=testsrc2 takes ffmpeg's test picture instead, for pictures people look at.
+# The clip every host renders (tests/reference/editor_clip.h): its width, height and frames.
+clip_shape=$("$clip_check" shape) || setup_failed "$clip_check does not run"
+clip_width=${clip_shape%% *} clip_frames=${clip_shape##* }
+clip_rows=${clip_shape#* } clip_rows=${clip_rows% *}
+
+# make_clip: $dir/in.rgba (the frames compared) and $dir/in.nut (the same frames as the editors
+# read them), the clip at 25 frames a second. EDITOR_CLIP=testsrc2 takes ffmpeg's test picture
+# instead, for pictures people look at, at WIDTH HEIGHT if given (Kdenlive keeps even sizes only).
 make_clip() {
   require ffmpeg ffmpeg
+  width=${1:-$clip_width} rows=${2:-$clip_rows}
   if [ "${EDITOR_CLIP:-}" = testsrc2 ]; then
     # testsrc2 (in YUV 4:2:0) comes only in even sizes: a larger one, cropped in RGBA.
-    ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i "testsrc2=size=$(($1 + 1))x$(($2 + 1)):rate=25" \
-      -vf "format=rgba,crop=$1:$2:0:0" -frames:v "$3" -f rawvideo -pix_fmt rgba "$dir/in.rgba" ||
+    ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i "testsrc2=size=$((width + 1))x$((rows + 1)):rate=25" \
+      -vf "format=rgba,crop=$width:$rows:0:0" -frames:v "$clip_frames" -f rawvideo -pix_fmt rgba "$dir/in.rgba" ||
       setup_failed "ffmpeg could not make the test picture"
   else
-    "$clip_check" clip "$1" "$2" "$3" "$dir/in.rgba"
+    "$clip_check" clip "$dir/in.rgba"
   fi
-  ffmpeg -hide_banner -loglevel error -nostdin -y -f rawvideo -pix_fmt rgba -s "$1x$2" -r 25 \
+  ffmpeg -hide_banner -loglevel error -nostdin -y -f rawvideo -pix_fmt rgba -s "${width}x$rows" -r 25 \
     -i "$dir/in.rgba" -c:v rawvideo "$dir/in.nut" || setup_failed "ffmpeg could not wrap the clip"
+}
+
+# compare_render RENDER: every frame of the raw rgba RENDER against the reference of in.rgba,
+# at the clip's direction and band sizes.
+compare_render() {
+  "$clip_check" compare "$dir/in.rgba" "$1"
 }
 
 # fill_template TEMPLATE OUT: the fixture with @DIR@ as this run's folder.
@@ -91,10 +103,10 @@ shotcut_tree() {
   echo "$1/bin/shotcut"
 }
 
-# melt_render PROJECT OUT FRAMES: the project's first FRAMES frames as raw RGBA, as the
+# melt_render PROJECT OUT: the project's frames, as many as the clip has, as raw RGBA, as the
 # editors' own exports run MLT; a failed run is the check's failure (melt itself is required).
 melt_render() {
   require melt melt
-  melt -silent "$1" out=$(($3 - 1)) -consumer "avformat:$2" f=rawvideo vcodec=rawvideo pix_fmt=rgba an=1 \
+  melt -silent "$1" out=$((clip_frames - 1)) -consumer "avformat:$2" f=rawvideo vcodec=rawvideo pix_fmt=rgba an=1 \
     real_time=0 >"$2.log" 2>&1 || check_failed "melt could not render $1 (see $2.log)"
 }

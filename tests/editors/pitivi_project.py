@@ -1,8 +1,9 @@
 #!/usr/bin/python3
-"""pitivi_project.py CLIP WIDTH HEIGHT PROJECT: a Pitivi project (.xges, GES's own format,
-which Pitivi saves through GES) of CLIP with Band Mirror on it, vertical bands, and the band
-size key-framed as Pitivi's key-frame curves do it: a linear interpolation control source,
-bound directly, 0.1 at 0 s and 0.7 at 0.36 s (frame 9 at 25 frames a second)."""
+"""pitivi_project.py CLIP WIDTH HEIGHT KEYS PROJECT: a Pitivi project (.xges, GES's own
+format, which Pitivi saves through GES) of CLIP with Band Mirror on it, vertical bands, and
+the band size key-framed as Pitivi's key-frame curves do it: a linear interpolation control
+source, bound directly, with a point for each of KEYS ("frame=value;...", the filter's own
+values at frames of 25 a second: "0=0.1;11=0.7" is 10 px at 0 s and 70 px at 0.44 s)."""
 import sys
 
 import gi
@@ -13,7 +14,7 @@ from gi.repository import GES, Gst, GstController  # noqa: E402
 
 Gst.init(None)
 GES.init()
-clip_path, width, height, project_path = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), sys.argv[4]
+clip_path, width, height, keys, project_path = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), sys.argv[4], sys.argv[5]
 
 project = GES.Project.new(None)
 timeline = project.extract()
@@ -31,8 +32,9 @@ effect.set_child_property("vertical", True)
 source = GstController.InterpolationControlSource()
 source.props.mode = GstController.InterpolationMode.LINEAR
 effect.set_control_source(source, "band-size", "direct")
-source.set(0, 0.1)
-source.set(int(0.36 * Gst.SECOND), 0.7)
+for key in keys.split(";"):
+    frame, value = key.split("=")
+    source.set(int(frame) * Gst.SECOND // 25, float(value))
 if not project.save(timeline, Gst.filename_to_uri(project_path), None, True):
     sys.exit("the project was not saved")
 print("saved", project_path)

@@ -94,7 +94,9 @@ TEST_F(Pitivi, GesLaunchRendersTheKeyFramedProject) {
     ASSERT_EQ(WithFilters(BANDMIRROR_DIR,
                           std::string("/usr/bin/python3 ") + PITIVI_PROJECT + " \"$PWD/clip.avi\" " +
                               std::to_string(editor_clip::kWidth) + " " + std::to_string(editor_clip::kRows) +
-                              " \"$PWD/clip.xges\"",
+                              " '0=" + std::to_string(editor_clip::kFirstSize / 100.0) + ";" +
+                              std::to_string(editor_clip::kLastFrame) + "=" +
+                              std::to_string(editor_clip::kLastSize / 100.0) + "' \"$PWD/clip.xges\"",
                           "project.log"),
               "");
     ASSERT_EQ(Render(BANDMIRROR_DIR, "--load \"$PWD/clip.xges\""), "");

@@ -13,7 +13,7 @@ if [ "${IN_GUI_SESSION:-}" != 1 ]; then
   require xdotool xdotool
   require python3 python3
   require import imagemagick
-  make_clip 321 241 12
+  make_clip
   cp "$here/shotcut_clip.mlt" "$dir/project.mlt"
   GUI_SCREEN=1600x1000x24 IN_GUI_SESSION=1 exec "$here/gui_session.sh" "$dir/home" "$0" "$@"
 fi
@@ -79,6 +79,6 @@ xdotool key ctrl+q
 wait_for 10 sh -c "! kill -0 $pid 2>/dev/null" || true
 expect_saved keyframed 1 '00:00:00.000=0.1;00:00:00.440=0.7'
 
-melt_render "$dir/project.mlt" "$dir/melt.rgba" 12
-"$clip_check" compare 321 241 12 1 0=0.1 11=0.7 "$dir/in.rgba" "$dir/melt.rgba" ||
+melt_render "$dir/project.mlt" "$dir/melt.rgba"
+compare_render "$dir/melt.rgba" ||
   check_failed "frames of the saved project differ from the reference"

@@ -1,7 +1,10 @@
 // The one clip that every editor and kmxhost render, and its one reference: 321x241 (odd
-// both ways), ten frames of opaque random pixels, vertical bands with key frames 0 -> 10 and
-// 9 -> 70. MLT's key frames (⌊100 p + 0.5⌋ of 0.1 + 0.6 f / 9) and the module's interpolation
-// give the same size at every frame.
+// both ways), twelve frames of opaque random pixels (00:00:00.000 to 00:00:00.440 at 25
+// frames a second, the span the editors' saved projects in tests/editors/ hold), vertical
+// bands with key frames 0 -> 10 and 11 -> 70 pixels. Over eleven steps no frame's size lies
+// near a half, so MLT's interpolation (⌊100 p + 0.5⌋ of 0.1 + 0.6 f / 11, also from
+// Flowblade's 0.0999...), GES's linear control source at f x 40 ms and the module's own
+// (f / 11 x 60 + 0.5, truncated) give the same size at every frame.
 #pragma once
 
 #include <cstdint>
@@ -14,9 +17,11 @@
 namespace editor_clip {
 
 constexpr int32_t kWidth = 321, kRows = 241;
-constexpr int kFrames = 10;
+constexpr int kFrames = 12, kLastFrame = kFrames - 1;
 constexpr int32_t kDirection = 1;
-constexpr int32_t kSizes[kFrames] = {10, 17, 23, 30, 37, 43, 50, 57, 63, 70};
+// The band size at the key frames, frame 0 and kLastFrame, in pixels.
+constexpr int32_t kFirstSize = 10, kLastSize = 70;
+constexpr int32_t kSizes[kFrames] = {10, 15, 21, 26, 32, 37, 43, 48, 54, 59, 65, 70};
 
 // Frame f, top row first: 4-byte pixels as R, G, B, 255 or 3-byte ones as B, G, R (the
 // orders of ffmpeg's rgba and bgr24), the same picture either way. Opaque, so that an
@@ -56,12 +61,16 @@ inline std::vector<uint8_t> Clip(int32_t pixelBytes) {
     return clip;
 }
 
+// What a source frame must become with the given options.
+inline std::vector<uint8_t> Mirrored(const TestFrame& source, int32_t direction, int32_t size) {
+    TestFrame rendered(source.width, source.rows, source.pixelBytes, true);
+    reference::Mirror(source, &rendered, direction, size, 0, static_cast<int64_t>(source.width) * source.pixelBytes);
+    return Bytes(rendered);
+}
+
 // What frame f must show with the given options.
 inline std::vector<uint8_t> Expected(int f, int32_t pixelBytes, int32_t direction, int32_t size) {
-    const TestFrame source = Frame(f, pixelBytes);
-    TestFrame rendered(kWidth, kRows, pixelBytes, true);
-    reference::Mirror(source, &rendered, direction, size, 0, static_cast<int64_t>(kWidth) * pixelBytes);
-    return Bytes(rendered);
+    return Mirrored(Frame(f, pixelBytes), direction, size);
 }
 
 }  // namespace editor_clip

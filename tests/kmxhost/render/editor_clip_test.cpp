@@ -1,5 +1,5 @@
 // The editors' clip through kmxhost render and the real mirror.kmx: the same 321x241 frames
-// and key frames (0 -> 10, 9 -> 70, vertical) must give the same reference as Kdenlive,
+// and key frames (0 -> 10, 11 -> 70, vertical) must give the same reference as Kdenlive,
 // Shotcut, Flowblade and Pitivi do, one host more.
 #include <gtest/gtest.h>
 
@@ -13,7 +13,10 @@ namespace {
 TEST(EditorClip, KmxhostRendersTheEditorsReference) {
     const std::vector<uint8_t> clip = editor_clip::Clip(3);
     const ProgramRun run = RunKmxhost("render --raw " + std::to_string(editor_clip::kWidth) + "x" +
-                                          std::to_string(editor_clip::kRows) + " --quiet --key 0:v:10 --key 9:v:70",
+                                          std::to_string(editor_clip::kRows) + " --quiet --key 0:v:" +
+                                          std::to_string(editor_clip::kFirstSize) + " --key " +
+                                          std::to_string(editor_clip::kLastFrame) + ":v:" +
+                                          std::to_string(editor_clip::kLastSize),
                                       std::string(clip.begin(), clip.end()));
     EXPECT_EQ(run.exitCode, 0u) << run.err;
     EXPECT_EQ(run.err, "");
