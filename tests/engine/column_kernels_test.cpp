@@ -20,11 +20,11 @@
 
 namespace {
 
-// pshufb (with the masks made as the SSSE3 path makes them) and vpermt2b in plain C++,
-// reading the whole window as the instructions do: they run the layouts of both chunk widths,
-// the 64-byte one included, on any CPU.
+// pshufb (with the masks made as the SSSE3 path makes them), vpermt2b and vpermt2d in plain
+// C++, reading the whole window as the instructions do: they run the layouts of every chunk
+// width and unit, the 64-byte ones included, on any CPU.
 struct EmulatedShuffle {
-    static constexpr ptrdiff_t kBytes = 16;
+    static constexpr ptrdiff_t kBytes = 16, kUnitBytes = 1;
     struct Mask {
         uint8_t low[16], high[16];
     };
@@ -46,10 +46,11 @@ struct EmulatedShuffle {
         }
         std::memcpy(dst, out, sizeof out);
     }
+    static void GatherTail(uint8_t* dst, const uint8_t* window, const Mask& mask) { Gather(dst, window, mask); }
 };
 
 struct EmulatedPermute {
-    static constexpr ptrdiff_t kBytes = 64;
+    static constexpr ptrdiff_t kBytes = 64, kUnitBytes = 1;
     using Mask = const uint8_t*;
     static Mask Load(const uint8_t* bytes) { return bytes; }
     static void Gather(uint8_t* dst, const uint8_t* window, Mask index) {
@@ -58,6 +59,22 @@ struct EmulatedPermute {
         for (int i = 0; i < 64; ++i) out[i] = bytes[index[i] & 127];
         std::memcpy(dst, out, sizeof out);
     }
+    static void GatherTail(uint8_t* dst, const uint8_t* window, Mask index) { Gather(dst, window, index); }
+};
+
+// vpermt2d as the AVX-512F path loads its indices: 16 bytes widened to dwords, of which the
+// instruction reads the low 5 bits.
+struct EmulatedDwordPermute {
+    static constexpr ptrdiff_t kBytes = 64, kUnitBytes = 4;
+    using Mask = const uint8_t*;
+    static Mask Load(const uint8_t* indices) { return indices; }
+    static void Gather(uint8_t* dst, const uint8_t* window, Mask index) {
+        uint32_t dwords[32], out[16];
+        std::memcpy(dwords, window, sizeof dwords);
+        for (int i = 0; i < 16; ++i) out[i] = dwords[index[i] & 31];
+        std::memcpy(dst, out, sizeof out);
+    }
+    static void GatherTail(uint8_t* dst, const uint8_t* window, Mask index) { Gather(dst, window, index); }
 };
 
 template <class Chunk>
@@ -79,6 +96,7 @@ struct Variant {
     std::string name;
     bool (*supported)();
     int32_t chunkBytes;
+    int32_t unitBytes;  // 4: the kernel serves 4-byte pixels alone, and runs only those cases
     ColumnKernel (*kernelFor)(ColumnMode);
     Layout layout;
 };
@@ -88,18 +106,20 @@ void PrintTo(const Variant& variant, std::ostream* out) { *out << variant.name; 
 std::vector<Variant> AllVariants() {
     std::vector<Variant> variants;
     auto addLayouts = [&variants](const std::string& name, bool (*supported)(), int32_t chunkBytes,
-                                  ColumnKernel (*kernelFor)(ColumnMode)) {
-        variants.push_back({name, supported, chunkBytes, kernelFor, Layout::kChosen});
+                                  int32_t unitBytes, bool runsOnly, ColumnKernel (*kernelFor)(ColumnMode)) {
+        if (!runsOnly) variants.push_back({name, supported, chunkBytes, unitBytes, kernelFor, Layout::kChosen});
         if (chunkBytes == 0) return;
-        variants.push_back({name + "_periodic", supported, chunkBytes, kernelFor, Layout::kPeriodic});
-        variants.push_back({name + "_runs", supported, chunkBytes, kernelFor, Layout::kRuns});
+        if (!runsOnly)
+            variants.push_back({name + "_periodic", supported, chunkBytes, unitBytes, kernelFor, Layout::kPeriodic});
+        variants.push_back({name + "_runs", supported, chunkBytes, unitBytes, kernelFor, Layout::kRuns});
     };
     for (size_t i = 0; i < kColumnPathCount; ++i) {
         const ColumnPath& path = kColumnPaths[i];
-        addLayouts(path.name, path.supported, path.chunkBytes, path.kernelFor);
+        addLayouts(path.name, path.supported, path.chunkBytes, path.unitBytes, path.runsOnly, path.kernelFor);
     }
-    addLayouts("emulated_pshufb", Always, 16, EmulatedKernel<EmulatedShuffle>);
-    addLayouts("emulated_vpermt2b", Always, 64, EmulatedKernel<EmulatedPermute>);
+    addLayouts("emulated_pshufb", Always, 16, 1, false, EmulatedKernel<EmulatedShuffle>);
+    addLayouts("emulated_vpermt2b", Always, 64, 1, false, EmulatedKernel<EmulatedPermute>);
+    addLayouts("emulated_vpermt2d", Always, 64, 4, false, EmulatedKernel<EmulatedDwordPermute>);
     return variants;
 }
 
@@ -107,11 +127,11 @@ ColumnKernel Prepare(const Variant& variant, ColumnPlan* plan, int32_t width, in
     if (variant.chunkBytes == 0) {
         PlanScalar(plan, width, pixelBytes, size);
     } else if (variant.layout == Layout::kChosen) {
-        PlanColumns(plan, width, pixelBytes, size, variant.chunkBytes);
+        PlanColumns(plan, width, pixelBytes, size, variant.chunkBytes, variant.unitBytes);
     } else if (variant.layout == Layout::kPeriodic) {
-        PlanPeriodic(plan, width, pixelBytes, size, variant.chunkBytes);
+        PlanPeriodic(plan, width, pixelBytes, size, variant.chunkBytes, variant.unitBytes);
     } else {
-        PlanRuns(plan, width, pixelBytes, size, variant.chunkBytes);
+        PlanRuns(plan, width, pixelBytes, size, variant.chunkBytes, variant.unitBytes);
     }
     return variant.kernelFor(plan->mode);
 }
@@ -192,6 +212,7 @@ TEST_P(ColumnKernels, MatchTheLoopForm) {
     if (!variant.supported()) GTEST_SKIP() << variant.name << " does not run on this CPU";
     int failures = 0;
     for (const Case& c : AllCases()) {
+        if (variant.unitBytes != 1 && c.pixelBytes != variant.unitBytes) continue;
         const std::string difference = Check(variant, c);
         if (difference.empty()) continue;
         ADD_FAILURE() << variant.name << ": width " << c.width << ", pixelBytes " << c.pixelBytes << ", size "
