@@ -225,45 +225,72 @@ INSTANTIATE_TEST_SUITE_P(EveryPath, ColumnKernels, testing::ValuesIn(AllVariants
                          [](const testing::TestParamInfo<Variant>& info) { return info.param.name; });
 
 // Byte-exactness alone would pass if every frame fell back to scalar code: the vector
-// layouts must take the frames hosts render, leaving only the row ends to scalar code.
+// layouts must take the frames hosts render, leaving only the row ends to scalar code. The
+// 4-byte kernels count whole pixels; SSE2's plans runs alone, which serve bands of 5 and more.
 TEST(ColumnPlans, VectorLayoutsTakeCommonFrames) {
-    for (int32_t chunkBytes : {16, 64}) {
+    struct Layout {
+        int32_t chunkBytes, unitBytes, pixelBytes, smallestSize;
+        bool runsOnly;
+    };
+    const Layout layouts[] = {{16, 1, 3, 2, false}, {16, 1, 4, 2, false}, {64, 1, 3, 2, false},
+                              {64, 1, 4, 2, false}, {64, 4, 4, 2, false}, {16, 4, 4, 5, true}};
+    for (const Layout& layout : layouts) {
         for (int32_t width : {720, 1920, 3840})
-            for (int32_t pixelBytes : {3, 4})
-                for (int32_t size = 2; size <= 100; ++size) {
-                    ColumnPlan plan;
-                    PlanColumns(&plan, width, pixelBytes, size, chunkBytes);
-                    SCOPED_TRACE(testing::Message() << "chunk " << chunkBytes << ", width " << width
-                                                    << ", pixelBytes " << pixelBytes << ", size " << size);
-                    ASSERT_NE(plan.mode, ColumnMode::kScalar);
-                    // The left end is ⌊size/2⌋ pixels by construction; the right end is where
-                    // a plan can fall short.
-                    if (plan.mode == ColumnMode::kPeriodic) {
-                        EXPECT_LE(width - plan.rightFrom, size + 2 * chunkBytes / pixelBytes);
-                    } else {
-                        EXPECT_LE(plan.minRun, size);
-                    }
+            for (int32_t size = layout.smallestSize; size <= 100; ++size) {
+                ColumnPlan plan;
+                if (layout.runsOnly)
+                    PlanRuns(&plan, width, layout.pixelBytes, size, layout.chunkBytes, layout.unitBytes);
+                else
+                    PlanColumns(&plan, width, layout.pixelBytes, size, layout.chunkBytes, layout.unitBytes);
+                SCOPED_TRACE(testing::Message() << "chunk " << layout.chunkBytes << ", unit " << layout.unitBytes
+                                                << ", width " << width << ", pixelBytes " << layout.pixelBytes
+                                                << ", size " << size);
+                ASSERT_NE(plan.mode, ColumnMode::kScalar);
+                EXPECT_TRUE(PlanUsesChunks(plan));
+                // The left end is ⌊size/2⌋ pixels by construction; the right end is where
+                // a plan can fall short.
+                if (plan.mode == ColumnMode::kPeriodic) {
+                    EXPECT_LE(width - plan.rightFrom, size + 2 * layout.chunkBytes / layout.pixelBytes);
+                } else {
+                    EXPECT_LE(plan.minRun, size);
+                    // All but the first band and the last two or three run without checks.
+                    EXPECT_GE(plan.innerEnd - plan.innerFirst, plan.bands - 4);
                 }
+            }
     }
 }
 
-// What a frame runs, from the CPU's own features rather than the list of paths: VBMI where
-// AVX-512 VBMI is there, else SSSE3 where that is, else the scalar loop.
+// What a frame runs, from the CPU's own features rather than the list of paths: for 3-byte
+// pixels VBMI where AVX-512 VBMI is there, else SSSE3 where that is, else the scalar loop; for
+// 4-byte pixels the dword kernels, AVX-512F where it is there, else SSE2 for bands of 5 and
+// more, and the byte kernels for narrower ones.
 TEST(ColumnPlans, FastestSupportedPathIsChosen) {
     __builtin_cpu_init();
-    const bool vbmi = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vbmi");
+    const bool avx512 = __builtin_cpu_supports("avx512f");
+    const bool vbmi = avx512 && __builtin_cpu_supports("avx512vbmi");
     const bool ssse3 = __builtin_cpu_supports("ssse3");
-    const int32_t expectedChunk = vbmi ? 64 : ssse3 ? 16 : 0;
-    for (int32_t size : {3, 10, 70}) {
-        ColumnPlan chosen;
-        const ColumnKernel kernel = SelectColumnKernel(&chosen, 1920, 3, size);
-        EXPECT_EQ(chosen.chunkBytes, expectedChunk) << "size " << size;
-        const ColumnKernel expected = vbmi ? VbmiColumnKernel(chosen.mode)
-                                    : ssse3 ? Ssse3ColumnKernel(chosen.mode)
-                                            : &ScalarColumnsRow;
-        EXPECT_EQ(kernel, expected) << "size " << size;
-        if (expectedChunk != 0) {
-            EXPECT_NE(chosen.mode, ColumnMode::kScalar) << "size " << size;
+    auto byteKernel = [&](ColumnMode mode, int32_t* chunk) {
+        *chunk = vbmi ? 64 : ssse3 ? 16 : 0;
+        return vbmi ? VbmiColumnKernel(mode) : ssse3 ? Ssse3ColumnKernel(mode) : &ScalarColumnsRow;
+    };
+    for (int32_t size : {2, 3, 4, 5, 10, 70, 100}) {
+        for (int32_t pixelBytes : {3, 4}) {
+            SCOPED_TRACE(testing::Message() << "pixelBytes " << pixelBytes << ", size " << size);
+            ColumnPlan chosen;
+            const ColumnKernel kernel = SelectColumnKernel(&chosen, 1920, pixelBytes, size);
+            int32_t expectedChunk = 0, expectedUnit = 1;
+            ColumnKernel expected = byteKernel(chosen.mode, &expectedChunk);
+            if (pixelBytes == 4 && avx512) {
+                expectedChunk = 64, expectedUnit = 4, expected = Avx512DwordColumnKernel(chosen.mode);
+            } else if (pixelBytes == 4 && size >= 5) {
+                expectedChunk = 16, expectedUnit = 4, expected = Sse2DwordColumnKernel(chosen.mode);
+            }
+            EXPECT_EQ(chosen.chunkBytes, expectedChunk);
+            EXPECT_EQ(chosen.unitBytes, expectedUnit);
+            EXPECT_EQ(kernel, expected);
+            if (expectedChunk != 0) {
+                EXPECT_NE(chosen.mode, ColumnMode::kScalar);
+            }
         }
     }
 }
