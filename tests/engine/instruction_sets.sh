@@ -14,7 +14,9 @@ for object in "$@"; do
   name=$(basename "$object")
   case "$name" in
     columns_vbmi.* | columns_avx512.*)
-      extra=$("$nm" -g --defined-only "$object" | awk '{ print $NF }' | grep -v 'ColumnKernel' || true)
+      # Code only (T, and W: a weak function such as an inline one); the runtime's data,
+      # such as a sanitizer build's personality reference, is no instruction.
+      extra=$("$nm" -g --defined-only "$object" | awk '$(NF - 1) ~ /^[TWi]$/ { print $NF }' | grep -v 'ColumnKernel' || true)
       if [ -n "$extra" ]; then
         echo "$name defines more than its kernel's entry: $extra"
         status=1
