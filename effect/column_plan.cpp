@@ -98,6 +98,7 @@ void PlanScalar(ColumnPlan* plan, int32_t width, int32_t pixelBytes, int32_t siz
     plan->runStep = 0;
     plan->innerFirst = plan->innerEnd = 0;
     plan->innerChunks = 0;
+    plan->prefetchBytes = 0;
 }
 
 // The byte mapping of the inner bands repeats every s pixels, so the chunk masks repeat every

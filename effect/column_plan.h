@@ -57,6 +57,9 @@ struct ColumnPlan {
     int64_t innerFirst = 0;
     int64_t innerEnd = 0;
     ptrdiff_t innerChunks = 0;
+    // How far ahead of the inner bands their sources are fetched into the cache; 0 where the
+    // frame sits in the caches already. The frame's caller sets it; the planner leaves it 0.
+    ptrdiff_t prefetchBytes = 0;
 
     int16_t offset[kMaxPhases + 1] = {};
     alignas(64) uint8_t masks[kMaskCapacity];  // phase j's mask at j * chunkBytes, the tail's last

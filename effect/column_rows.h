@@ -112,7 +112,13 @@ inline void InnerBands(const ColumnPlan& plan, const uint8_t* src, uint8_t* dst)
     uint8_t* out = dst + static_cast<ptrdiff_t>(plan.innerFirst) * bandBytes;
     const uint8_t* in = src + p * static_cast<ptrdiff_t>(plan.innerFirst * plan.bandPixels - plan.half);
     const ptrdiff_t bands = static_cast<ptrdiff_t>(plan.innerEnd - plan.innerFirst);
+    const ptrdiff_t ahead = plan.prefetchBytes;
     for (ptrdiff_t k = 0; k < bands; ++k, out += bandBytes, in += bandBytes) {
+        // A band's sources go forward twice as fast as its output and then back half way,
+        // which the hardware's streams follow poorly; each band fetches the lines that a band
+        // further on will first need. A prefetch never faults, past the row's end neither.
+        if (ahead != 0)
+            for (ptrdiff_t line = 0; line < bandBytes; line += 64) __builtin_prefetch(in + ahead + line);
         for (ptrdiff_t t = 0; t < chunksBytes; t += stepBytes) Chunk::Gather(out + t, in + 2 * t, mask);
         Chunk::GatherTail(out + tailAt, in + tailWindow, tail);
     }
