@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# bandmirror.so inside ffmpeg: 300 frames of a 1920x1080 lavfi colour source (BGRA, so that
+# bandmirror.so inside ffmpeg: 300 frames (BENCH_FRAMES) of a 1920x1080 lavfi colour source (BGRA, so that
 # nothing converts) through each filter, timed by ffmpeg's -benchmark (rtime, wall clock), on
 # one core and one filter thread. Each round runs every filter once, in a rotating order; a
 # filter's added time is its time less the null filter's of the same round, and its ratio in
@@ -7,14 +7,15 @@
 # median and highest ratio over the rounds, so that it shows how far one figure can move, and
 # in how many rounds the column pass added less than hflip. The raw timings stay in
 # build/bench/frei0r.txt.
-# BENCH_CPU is the core (default 2), BENCH_ROUNDS the rounds (default 9).
+# BENCH_CPU is the core (default 2), BENCH_ROUNDS the rounds (default 9), BENCH_FRAMES the
+# frames a run (default 300).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=build/bench
 mkdir -p "$out"
 cpu=${BENCH_CPU:-2}
 rounds=${BENCH_ROUNDS:-9}
-frames=300
+frames=${BENCH_FRAMES:-300}
 pin=""
 command -v taskset >/dev/null 2>&1 && pin="taskset -c $cpu"
 export FREI0R_PATH="$PWD/build/native/frei0r/bandmirror:$PWD/build/native/bench/frei0r_copy"
