@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# bandmirror.so inside ffmpeg: 300 frames (BENCH_FRAMES) of a 1920x1080 lavfi colour source (BGRA, so that
+# bandmirror.so inside ffmpeg: 300 frames of a 1920x1080 lavfi colour source (BGRA, so that
 # nothing converts) through each filter, timed by ffmpeg's -benchmark (rtime, wall clock), on
 # one core and one filter thread. Each round runs every filter once, in a rotating order; a
 # filter's added time is its time less the null filter's of the same round, and its ratio in
