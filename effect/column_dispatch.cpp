@@ -11,6 +11,12 @@ bool HasVbmi() {
     return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vbmi");
 }
 
+// The runtime answers true for AVX-512F only where the OS saves the 512-bit state too.
+bool HasAvx512f() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f");
+}
+
 bool HasSsse3() {
     __builtin_cpu_init();
     return __builtin_cpu_supports("ssse3");
@@ -22,10 +28,14 @@ ColumnKernel ScalarKernel(ColumnMode) { return ScalarColumnsRow; }
 
 }  // namespace
 
+// SSE2 is the baseline of both builds (the 32-bit one is compiled with -msse2), so its path
+// needs no check.
 const ColumnPath kColumnPaths[] = {
-    {"vbmi", 64, HasVbmi, VbmiColumnKernel},
-    {"ssse3", 16, HasSsse3, Ssse3ColumnKernel},
-    {"scalar", 0, Always, ScalarKernel},
+    {"avx512_dwords", 64, HasAvx512f, Avx512DwordColumnKernel, 4, false},
+    {"vbmi", 64, HasVbmi, VbmiColumnKernel, 1, false},
+    {"sse2_dwords", 16, Always, Sse2DwordColumnKernel, 4, true},
+    {"ssse3", 16, HasSsse3, Ssse3ColumnKernel, 1, false},
+    {"scalar", 0, Always, ScalarKernel, 1, false},
 };
 const size_t kColumnPathCount = sizeof(kColumnPaths) / sizeof(kColumnPaths[0]);
 
@@ -33,13 +43,23 @@ ColumnKernel PrepareColumns(const ColumnPath& path, ColumnPlan* plan, int32_t wi
                             int32_t size) {
     if (path.chunkBytes == 0)
         PlanScalar(plan, width, pixelBytes, size);
+    else if (path.runsOnly)
+        PlanRuns(plan, width, pixelBytes, size, path.chunkBytes, path.unitBytes);
     else
-        PlanColumns(plan, width, pixelBytes, size, path.chunkBytes);
+        PlanColumns(plan, width, pixelBytes, size, path.chunkBytes, path.unitBytes);
     return path.kernelFor(plan->mode);
 }
 
+bool PlanUsesChunks(const ColumnPlan& plan) {
+    if (plan.mode == ColumnMode::kPeriodic) return true;
+    return plan.mode == ColumnMode::kRuns && plan.bandPixels >= plan.minRun;
+}
+
 ColumnKernel SelectColumnKernel(ColumnPlan* plan, int32_t width, int32_t pixelBytes, int32_t size) {
-    for (size_t i = 0; i + 1 < kColumnPathCount; ++i)
-        if (kColumnPaths[i].supported()) return PrepareColumns(kColumnPaths[i], plan, width, pixelBytes, size);
+    for (size_t i = 0; i + 1 < kColumnPathCount; ++i) {
+        if (!kColumnPaths[i].supported()) continue;
+        const ColumnKernel kernel = PrepareColumns(kColumnPaths[i], plan, width, pixelBytes, size);
+        if (PlanUsesChunks(*plan)) return kernel;
+    }
     return PrepareColumns(kColumnPaths[kColumnPathCount - 1], plan, width, pixelBytes, size);
 }

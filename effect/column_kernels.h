@@ -16,9 +16,13 @@ struct ColumnPath {
     bool (*supported)();  // whether this CPU runs the path's instructions
     // The path's row kernel for a plan of this mode, made with the path's chunk and masks.
     ColumnKernel (*kernelFor)(ColumnMode mode);
+    int32_t unitBytes = 1;  // 1: moves bytes, any pixel size; 4: moves whole 4-byte pixels only
+    bool runsOnly = false;  // its shuffles are fixed: it plans runs, never the periodic masks
 };
 
-// Fastest first; the last, scalar, runs everywhere.
+// Fastest first; the last, scalar, runs everywhere. A frame takes the first supported path
+// whose plan leaves it to vector code: the 4-byte kernels pass every other pixel size on, and
+// a path whose runs would be shorter than its chunks passes the frame to narrower chunks.
 extern const ColumnPath kColumnPaths[];
 extern const size_t kColumnPathCount;
 
@@ -29,7 +33,13 @@ ColumnKernel PrepareColumns(const ColumnPath& path, ColumnPlan* plan, int32_t wi
 // The fastest supported path, planned for the frame.
 ColumnKernel SelectColumnKernel(ColumnPlan* plan, int32_t width, int32_t pixelBytes, int32_t size);
 
-// The kernels of each path (columns_scalar.cpp, columns_ssse3.cpp, columns_vbmi.cpp).
+// Whether the plan that PrepareColumns made leaves the frame's bands to the path's chunks.
+bool PlanUsesChunks(const ColumnPlan& plan);
+
+// The kernels of each path (columns_scalar.cpp, columns_sse2.cpp, columns_ssse3.cpp,
+// columns_avx512.cpp, columns_vbmi.cpp).
 void ScalarColumnsRow(const ColumnPlan& plan, const uint8_t* src, uint8_t* dst);
+ColumnKernel Sse2DwordColumnKernel(ColumnMode mode);
 ColumnKernel Ssse3ColumnKernel(ColumnMode mode);
+ColumnKernel Avx512DwordColumnKernel(ColumnMode mode);
 ColumnKernel VbmiColumnKernel(ColumnMode mode);

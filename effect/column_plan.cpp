@@ -23,23 +23,32 @@ bool FitsOffset(int64_t value) { return value >= INT16_MIN && value <= INT16_MAX
 
 // Sources relative to the window start into a mask; false when one falls outside the window
 // of two chunks, which the chunk cannot reach.
-bool Encode(uint8_t* mask, const int64_t* sources, int64_t base, int32_t chunkBytes) {
-    for (int32_t i = 0; i < chunkBytes; ++i) {
+bool Encode(uint8_t* mask, const int64_t* sources, int64_t base, int32_t chunk) {
+    for (int32_t i = 0; i < chunk; ++i) {
         const int64_t index = sources[i] - base;
-        if (index < 0 || index >= 2 * chunkBytes) return false;
+        if (index < 0 || index >= 2 * chunk) return false;
         mask[i] = static_cast<uint8_t>(index);
     }
     return true;
 }
 
-bool StartVectorPlan(ColumnPlan* plan, int32_t chunkBytes, int64_t phases) {
+bool StartVectorPlan(ColumnPlan* plan, int32_t chunkBytes, int32_t unitBytes, int64_t phases) {
     if (chunkBytes != 16 && chunkBytes != 64) return false;
-    if (phases > ColumnPlan::kMaxPhases ||
-        static_cast<size_t>(phases + 1) * chunkBytes > ColumnPlan::kMaskCapacity)
+    if (unitBytes != 1 && unitBytes != 4) return false;
+    const int64_t chunk = chunkBytes / unitBytes;
+    if (phases > ColumnPlan::kMaxPhases || static_cast<size_t>(phases + 1) * chunk > ColumnPlan::kMaskCapacity)
         return false;
     plan->chunkBytes = chunkBytes;
+    plan->unitBytes = unitBytes;
     plan->phases = static_cast<int32_t>(phases);
     return true;
+}
+
+// Units of a pixel, or 0 when the pixels are not whole units.
+int64_t PixelUnits(int32_t pixelBytes, int32_t unitBytes) {
+    if (pixelBytes < 1 || unitBytes < 1 || pixelBytes % unitBytes != 0) return 0;
+    if (unitBytes != 1 && pixelBytes != unitBytes) return 0;
+    return pixelBytes / unitBytes;
 }
 
 // Inside the inner bands byte d reads byte d + p((x mod s) - h) of the source, x = ⌊d/p⌋:
@@ -77,6 +86,7 @@ void PlanScalar(ColumnPlan* plan, int32_t width, int32_t pixelBytes, int32_t siz
     plan->size = size;
     plan->mode = ColumnMode::kScalar;
     plan->chunkBytes = plan->phases = 0;
+    plan->unitBytes = 1;
     plan->leftPixels = plan->rightFrom = 0;
     plan->start = plan->mainChunks = 0;
     plan->tailAt = -1;
@@ -85,31 +95,35 @@ void PlanScalar(ColumnPlan* plan, int32_t width, int32_t pixelBytes, int32_t siz
     plan->bands = width > 0 ? (static_cast<int64_t>(width) + plan->bandPixels - 1) / plan->bandPixels : 0;
     plan->half = FloorHalf(size);
     plan->minRun = PTRDIFF_MAX;
+    plan->runStep = 0;
     plan->innerFirst = plan->innerEnd = 0;
     plan->innerChunks = 0;
+    plan->prefetchBytes = 0;
 }
 
 // The byte mapping of the inner bands repeats every s pixels, so the chunk masks repeat every
 // lcm(s * pixelBytes, chunk) bytes.
-bool PlanPeriodic(ColumnPlan* plan, int32_t width, int32_t pixelBytes, int32_t size, int32_t chunkBytes) {
+bool PlanPeriodic(ColumnPlan* plan, int32_t width, int32_t pixelBytes, int32_t size, int32_t chunkBytes,
+                  int32_t unitBytes) {
     PlanScalar(plan, width, pixelBytes, size);
-    if (size < 1 || size >= width || pixelBytes < 1) return false;
-    const int64_t p = pixelBytes, s = size, h = s / 2, chunk = chunkBytes;
-    const int64_t rowBytes = p * width;
-    if (rowBytes > kMaxVectorRowBytes) return false;
+    const int64_t p = PixelUnits(pixelBytes, unitBytes);
+    if (size < 1 || size >= width || p == 0) return false;
+    if (static_cast<int64_t>(pixelBytes) * width > kMaxVectorRowBytes) return false;
+    const int64_t s = size, h = s / 2, chunk = chunkBytes / unitBytes;
+    const int64_t rowUnits = p * width;
     // From pixel h on no source lies left of the row; below width - (s - 1 - h) none right of it.
     const int64_t firstPixel = h, endPixel = width - (s - 1 - h);
     const int64_t begin = p * firstPixel, end = p * endPixel;
     if (end - begin < chunk) return false;
     const int64_t period = p * s;
-    if (!StartVectorPlan(plan, chunkBytes, period / Gcd(period, chunk))) return false;
+    if (!StartVectorPlan(plan, chunkBytes, unitBytes, period / Gcd(period, chunk))) return false;
 
     const InnerSources inner(p, s, h);
     int64_t sources[64], low, high;
     int64_t commonLow = INT64_MAX, commonHigh = INT64_MIN;
     for (int32_t j = 0; j < plan->phases; ++j) {
         const int64_t d = begin + j * chunk;
-        inner.Fill(d, chunkBytes, sources, &low, &high);
+        inner.Fill(d, static_cast<int32_t>(chunk), sources, &low, &high);
         if (low - d < commonLow) commonLow = low - d;
         if (high - d > commonHigh) commonHigh = high - d;
     }
@@ -119,9 +133,9 @@ bool PlanPeriodic(ColumnPlan* plan, int32_t width, int32_t pixelBytes, int32_t s
     int64_t highestOffset = INT64_MIN;
     for (int32_t j = 0; j < plan->phases; ++j) {
         const int64_t d = begin + j * chunk;
-        inner.Fill(d, chunkBytes, sources, &low, &high);
+        inner.Fill(d, static_cast<int32_t>(chunk), sources, &low, &high);
         const int64_t offset = plan->uniformOffset ? commonLow : low - d;
-        if (!FitsOffset(offset) || !Encode(plan->masks + j * chunk, sources, d + offset, chunkBytes)) {
+        if (!FitsOffset(offset) || !Encode(plan->masks + j * chunk, sources, d + offset, static_cast<int32_t>(chunk))) {
             PlanScalar(plan, width, pixelBytes, size);
             return false;
         }
@@ -132,19 +146,19 @@ bool PlanPeriodic(ColumnPlan* plan, int32_t width, int32_t pixelBytes, int32_t s
     // Whole chunks up to the end of the inner stretch whose windows end within the row; only
     // those near the row's end can fail that.
     int64_t chunks = (end - begin) / chunk;
-    int64_t check = (rowBytes - 2 * chunk - highestOffset - begin) / chunk;
+    int64_t check = (rowUnits - 2 * chunk - highestOffset - begin) / chunk;
     for (check = check < 0 ? 0 : check; check < chunks; ++check)
-        if (begin + check * chunk + plan->offset[check % plan->phases] + 2 * chunk > rowBytes) chunks = check;
+        if (begin + check * chunk + plan->offset[check % plan->phases] + 2 * chunk > rowUnits) chunks = check;
     const int64_t d = begin + chunks * chunk;
     int64_t covered = d;
     if (d < end) {
         // The last chunk ends the stretch, overlapping the one before it; its window ends at
         // the row's end where one that starts at its lowest source would not fit.
         const int64_t tail = (end < d + chunk ? end : d + chunk) - chunk;
-        inner.Fill(tail, chunkBytes, sources, &low, &high);
-        const int64_t base = low < rowBytes - 2 * chunk ? low : rowBytes - 2 * chunk;
+        inner.Fill(tail, static_cast<int32_t>(chunk), sources, &low, &high);
+        const int64_t base = low < rowUnits - 2 * chunk ? low : rowUnits - 2 * chunk;
         if (base >= 0 && high < base + 2 * chunk && FitsOffset(base - tail) &&
-            Encode(plan->masks + plan->phases * chunk, sources, base, chunkBytes)) {
+            Encode(plan->masks + plan->phases * chunk, sources, base, static_cast<int32_t>(chunk))) {
             plan->tailAt = static_cast<ptrdiff_t>(tail);
             plan->offset[plan->phases] = static_cast<int16_t>(base - tail);
             covered = tail + chunk;
@@ -162,30 +176,32 @@ bool PlanPeriodic(ColumnPlan* plan, int32_t width, int32_t pixelBytes, int32_t s
     return true;
 }
 
-// A run of n pixels takes every second source pixel: output byte t reads byte 2t - (t mod p)
-// of the run's source, so the masks repeat every lcm(p, chunk) output bytes.
-bool PlanRuns(ColumnPlan* plan, int32_t width, int32_t pixelBytes, int32_t size, int32_t chunkBytes) {
+// A run of n pixels takes every second source pixel: output unit t reads unit 2t - (t mod p)
+// of the run's source. A chunk of whole pixels reads the same pattern wherever it starts, so
+// one mask serves every chunk but the tail.
+bool PlanRuns(ColumnPlan* plan, int32_t width, int32_t pixelBytes, int32_t size, int32_t chunkBytes,
+              int32_t unitBytes) {
     PlanScalar(plan, width, pixelBytes, size);
-    if (width < 1 || pixelBytes < 1) return false;
-    const int64_t p = pixelBytes, chunk = chunkBytes;
-    if (p * width > kMaxVectorRowBytes) return false;
-    if (!StartVectorPlan(plan, chunkBytes, p / Gcd(p, chunk))) return false;
+    const int64_t p = PixelUnits(pixelBytes, unitBytes);
+    if (width < 1 || p == 0) return false;
+    if (static_cast<int64_t>(pixelBytes) * width > kMaxVectorRowBytes) return false;
+    const int64_t chunk = chunkBytes / unitBytes;
+    const int64_t step = (chunk / p) * p;
+    if (step == 0 || !StartVectorPlan(plan, chunkBytes, unitBytes, 1)) return false;
 
-    auto source = [p](int64_t t) { return 2 * t - t % p; };
     int64_t sources[64];
-    for (int32_t j = 0; j < plan->phases; ++j) {
-        const int64_t t = j * chunk;
-        for (int64_t i = 0; i < chunk; ++i) sources[i] = source(t + i);
-        if (!Encode(plan->masks + j * chunk, sources, source(t), chunkBytes)) return false;
-        plan->offset[j] = static_cast<int16_t>(source(t) - 2 * t);
-    }
+    // Units past the chunk's pixels are written again by the next chunk; any index serves.
+    for (int64_t i = 0; i < chunk; ++i) sources[i] = i < step ? 2 * i - i % p : 0;
+    if (!Encode(plan->masks, sources, 0, static_cast<int32_t>(chunk))) return false;
+    plan->offset[0] = 0;
     // The tail chunk of a run of n pixels starts at t = pn - chunk, and its window ends at the
-    // last source byte 2pn - p - 1, so it starts at 2t - p whatever n is. With pn taken as 0:
+    // last source unit 2pn - p - 1, so it starts at 2t - p whatever n is. With pn taken as 0:
     for (int64_t i = 0; i < chunk; ++i) sources[i] = 2 * (i - chunk) - ((i - chunk) % p + p) % p;
-    if (!Encode(plan->masks + plan->phases * chunk, sources, -2 * chunk - p, chunkBytes)) return false;
-    plan->offset[plan->phases] = static_cast<int16_t>(-p);
+    if (!Encode(plan->masks + chunk, sources, -2 * chunk - p, static_cast<int32_t>(chunk))) return false;
+    plan->offset[1] = static_cast<int16_t>(-p);
 
     plan->mode = ColumnMode::kRuns;
+    plan->runStep = static_cast<ptrdiff_t>(step);
     // The tail chunk needs a whole chunk of output and a window that starts within the run.
     const int64_t byChunk = CeilDiv(chunk, p), byWindow = CeilDiv(2 * chunk + p, 2 * p);
     plan->minRun = static_cast<ptrdiff_t>(byChunk > byWindow ? byChunk : byWindow);
@@ -195,20 +211,24 @@ bool PlanRuns(ColumnPlan* plan, int32_t width, int32_t pixelBytes, int32_t size,
     const int64_t s = size, h = plan->half;
     if (size >= 1 && size < width && s >= plan->minRun) {
         const int64_t first = h == 0 ? 0 : 1;
-        const int64_t last = (width + 1 + h - 2 * s) >= 0 ? (width + 1 + h - 2 * s) / s : -1;
+        int64_t last = (width + 1 + h - 2 * s) >= 0 ? (width + 1 + h - 2 * s) / s : -1;
+        const int64_t bandUnits = p * s;
+        const int64_t chunks = (bandUnits - chunk) / step + 1;
+        // A chunk's window may reach a pixel past the band's sources: the last inner band
+        // must still find it in the row.
+        const int64_t window = 2 * (chunks - 1) * step + 2 * chunk;
+        while (last >= first && p * (last * s - h) + window > p * width) --last;
         if (last >= first) {
             plan->innerFirst = first;
             plan->innerEnd = last + 1;
-            const int64_t lastWindow = 2 * p * s - p - 2 * chunk;
-            int64_t chunks = 0;
-            while (2 * chunks * chunk + plan->offset[chunks % plan->phases] <= lastWindow) ++chunks;
             plan->innerChunks = static_cast<ptrdiff_t>(chunks);
         }
     }
     return true;
 }
 
-void PlanColumns(ColumnPlan* plan, int32_t width, int32_t pixelBytes, int32_t size, int32_t chunkBytes) {
-    if (PlanPeriodic(plan, width, pixelBytes, size, chunkBytes)) return;
-    PlanRuns(plan, width, pixelBytes, size, chunkBytes);
+void PlanColumns(ColumnPlan* plan, int32_t width, int32_t pixelBytes, int32_t size, int32_t chunkBytes,
+                 int32_t unitBytes) {
+    if (PlanPeriodic(plan, width, pixelBytes, size, chunkBytes, unitBytes)) return;
+    PlanRuns(plan, width, pixelBytes, size, chunkBytes, unitBytes);
 }

@@ -22,9 +22,12 @@ struct ColumnPlan {
     int32_t size = 0;        // band size as the host gave it
     ColumnMode mode = ColumnMode::kScalar;
 
-    // A chunk writes chunkBytes bytes (16 or 64) from a window of twice as many. Its mask
-    // holds, for every output byte, the index of its source byte in the window.
+    // A chunk writes chunkBytes bytes (16 or 64) from a window of twice as many. The vector
+    // layouts count in units of unitBytes: single bytes, or whole 4-byte pixels for the
+    // dword kernels. Every position, offset and mask entry below is in units; a mask holds,
+    // for every output unit, the index of its source unit in the window.
     int32_t chunkBytes = 0;
+    int32_t unitBytes = 1;
     int32_t phases = 0;  // masks before the tail mask; they repeat in this order
 
     // kPeriodic. Pixels [0, leftPixels) and [rightFrom, width) are scalar; mainChunks chunks
@@ -38,19 +41,25 @@ struct ColumnPlan {
     bool uniformOffset = false;  // every phase's window starts at offset[0], so none is looked up
 
     // kRuns. A run of n pixels takes every second source pixel. Runs shorter than minRun are
-    // scalar; in longer ones the chunk at output byte t reads its window at 2t + offset[phase],
-    // and the tail chunk, at n * pixelBytes - chunkBytes, ends its window at the run's last
-    // source byte (offset[phases] = -pixelBytes).
+    // scalar; in longer ones a chunk moves runStep units, the whole pixels that fit in it, so
+    // one mask serves every chunk: the chunk at output unit t reads its window at 2t, and may
+    // write past its pixels into what the next chunk or the tail writes again. The tail chunk,
+    // at the run's last chunk of units, ends its window at the run's last source unit
+    // (offset[phases] = -(units of a pixel)).
     int64_t bandPixels = 0;  // pixels per band: the band size, or the whole row for a size
                              // outside 1..width - 1, where the row is a single run
     int64_t bands = 0;       // bands in a row, the last one possibly cut short
     int64_t half = 0;        // ⌊size/2⌋
     ptrdiff_t minRun = 0;
+    ptrdiff_t runStep = 0;
     // Bands [innerFirst, innerEnd) are whole and all their sources lie in the row: each is
     // one run of bandPixels pixels, innerChunks chunks and a tail, with nothing to check.
     int64_t innerFirst = 0;
     int64_t innerEnd = 0;
     ptrdiff_t innerChunks = 0;
+    // How far ahead of the inner bands their sources are fetched into the cache; 0 where the
+    // frame sits in the caches already. The frame's caller sets it; the planner leaves it 0.
+    ptrdiff_t prefetchBytes = 0;
 
     int16_t offset[kMaxPhases + 1] = {};
     alignas(64) uint8_t masks[kMaskCapacity];  // phase j's mask at j * chunkBytes, the tail's last
@@ -59,11 +68,15 @@ struct ColumnPlan {
 // The scalar layout; serves every frame.
 void PlanScalar(ColumnPlan* plan, int32_t width, int32_t pixelBytes, int32_t size);
 
-// The vector layouts for chunks of chunkBytes (16 or 64) bytes. Each answers false, and leaves
-// the plan scalar, for a frame it does not suit.
-bool PlanPeriodic(ColumnPlan* plan, int32_t width, int32_t pixelBytes, int32_t size, int32_t chunkBytes);
-bool PlanRuns(ColumnPlan* plan, int32_t width, int32_t pixelBytes, int32_t size, int32_t chunkBytes);
+// The vector layouts for chunks of chunkBytes (16 or 64) bytes, counted in units of unitBytes
+// (1, or 4 for whole 4-byte pixels, which then must be the frame's pixels). Each answers
+// false, and leaves the plan scalar, for a frame it does not suit.
+bool PlanPeriodic(ColumnPlan* plan, int32_t width, int32_t pixelBytes, int32_t size, int32_t chunkBytes,
+                  int32_t unitBytes = 1);
+bool PlanRuns(ColumnPlan* plan, int32_t width, int32_t pixelBytes, int32_t size, int32_t chunkBytes,
+              int32_t unitBytes = 1);
 
-// Periodic where it serves (bands of up to about 11 pixels, where it measured faster), else
-// runs, else scalar.
-void PlanColumns(ColumnPlan* plan, int32_t width, int32_t pixelBytes, int32_t size, int32_t chunkBytes);
+// Periodic where it serves (bands narrower than about a chunk, whose every chunk reaches its
+// sources in one window), else runs, else scalar.
+void PlanColumns(ColumnPlan* plan, int32_t width, int32_t pixelBytes, int32_t size, int32_t chunkBytes,
+                 int32_t unitBytes = 1);

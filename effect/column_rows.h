@@ -1,11 +1,13 @@
 // The row loops of the column pass, shared by every chunk width. A Chunk type supplies
-// kBytes, a Mask type with Load(indices), and Gather(dst, window, mask): kBytes bytes of
-// output, byte i being byte indices[i] of the 2 * kBytes bytes at window. Masks are loaded
-// into locals before the loops: stores through uint8_t* may alias anything in memory, so a
-// mask kept there would be read again for every chunk. Each vector file instantiates these
-// with its own Chunk inside an unnamed namespace, so nothing built with its instruction set is
-// shared with other files; for the same reason these loops call no inline function of another
-// header.
+// kBytes, kUnitBytes (1, or 4 for kernels that move whole 4-byte pixels), a Mask type with
+// Load(indices), and Gather(dst, window, mask) and GatherTail(dst, window, mask): kBytes bytes
+// of output, unit i being unit indices[i] of the 2 * kBytes bytes at window. GatherTail serves
+// the tail masks, where a kernel with fixed shuffles needs the other one. Masks are loaded into
+// locals before the loops: stores through uint8_t* may alias anything in memory, so a mask kept
+// there would be read again for every chunk. Each vector file instantiates these with its own
+// Chunk inside an unnamed namespace, so nothing built with its instruction set is shared with
+// other files; for the same reason these loops call no inline function of another header, and
+// the helpers here have internal linkage.
 #pragma once
 
 #include <cstddef>
@@ -22,6 +24,25 @@ void GatherPixels(uint8_t* dst, const uint8_t* src, ptrdiff_t pixels, ptrdiff_t 
 void MapPixels(const ColumnPlan& plan, const uint8_t* src, uint8_t* dst, ptrdiff_t from, ptrdiff_t to);
 
 namespace column_rows {
+
+// The pixels of a row end that keep their own: a few dozen bytes, often less. Fixed-size
+// copies become plain moves, where a call of the C library's memcpy would cost more than the
+// bytes (under Wine most of all, where it is a call into msvcrt).
+static inline void CopyBytes(uint8_t* dst, const uint8_t* src, size_t bytes) {
+    if (bytes >= 16) {
+        size_t i = 0;
+        for (; i + 16 < bytes; i += 16) std::memcpy(dst + i, src + i, 16);
+        std::memcpy(dst + bytes - 16, src + bytes - 16, 16);
+    } else if (bytes >= 8) {
+        std::memcpy(dst, src, 8);
+        std::memcpy(dst + bytes - 8, src + bytes - 8, 8);
+    } else if (bytes >= 4) {
+        std::memcpy(dst, src, 4);
+        std::memcpy(dst + bytes - 4, src + bytes - 4, 4);
+    } else {
+        for (size_t i = 0; i < bytes; ++i) dst[i] = src[i];
+    }
+}
 
 // Bands [firstBand, endBand) as runs. In band k (pixels ks to ks + s - 1) pixel x takes
 // 2x - c with c = ks + ⌊s/2⌋; the pixels whose source falls outside the row, only ever at the
@@ -43,102 +64,71 @@ inline void BandRuns(const ColumnPlan& plan, const uint8_t* src, uint8_t* dst, i
         const Int from = lowest > first ? lowest : first;
         const Int to = highest + 1 < end ? highest + 1 : end;
         if (from >= to) {
-            std::memcpy(dst + p * first, src + p * first, static_cast<size_t>(p * (end - first)));
+            CopyBytes(dst + p * first, src + p * first, static_cast<size_t>(p * (end - first)));
             continue;
         }
-        if (from > first) std::memcpy(dst + p * first, src + p * first, static_cast<size_t>(p * (from - first)));
+        if (from > first) CopyBytes(dst + p * first, src + p * first, static_cast<size_t>(p * (from - first)));
         gatherRun(dst + p * from, src + p * (2 * from - c), static_cast<ptrdiff_t>(to - from));
-        if (to < end) std::memcpy(dst + p * to, src + p * to, static_cast<size_t>(p * (end - to)));
+        if (to < end) CopyBytes(dst + p * to, src + p * to, static_cast<size_t>(p * (end - to)));
     }
 }
 
-// One run of n pixels in chunks while a chunk's window stays within the run's sources, then
-// a tail chunk that ends the run, overlapping the chunk before it. Nothing is read outside the
-// run's source bytes. The chunk at output byte t reads its window at 2t + its phase's offset.
+// One run of n pixels in chunks of whole pixels, then a tail chunk that ends the run,
+// overlapping the chunk before it. A chunk may store past its pixels, never past the run, and
+// reads its window within the run's sources or, where it reaches a pixel further, within the
+// `readable` units of the row from the run's first source on. Where that cuts the chunks
+// short of the tail (only at the end of a row), the pixels between go one by one.
 template <class Chunk>
-inline void GatherRun(const ColumnPlan& plan, uint8_t* dst, const uint8_t* src, ptrdiff_t pixels) {
-    constexpr ptrdiff_t kBytes = Chunk::kBytes;
+inline void GatherRun(const ColumnPlan& plan, uint8_t* dst, const uint8_t* src, ptrdiff_t pixels,
+                      ptrdiff_t readable) {
+    constexpr ptrdiff_t kUnit = Chunk::kUnitBytes, kUnits = Chunk::kBytes / Chunk::kUnitBytes;
     if (pixels < plan.minRun) {
         GatherPixels(dst, src, pixels, plan.pixelBytes);
         return;
     }
-    const ptrdiff_t bytes = pixels * plan.pixelBytes;
-    const ptrdiff_t lastWindow = 2 * bytes + plan.offset[plan.phases] - 2 * kBytes;
-    if (plan.phases == 3) {
-        using Mask = typename Chunk::Mask;
-        const Mask m0 = Chunk::Load(plan.masks), m1 = Chunk::Load(plan.masks + kBytes),
-                   m2 = Chunk::Load(plan.masks + 2 * kBytes);
-        const ptrdiff_t o0 = plan.offset[0], o1 = 2 * kBytes + plan.offset[1], o2 = 4 * kBytes + plan.offset[2];
-        for (ptrdiff_t t = 0;; t += 3 * kBytes) {
-            if (2 * t + o0 > lastWindow) break;
-            Chunk::Gather(dst + t, src + 2 * t + o0, m0);
-            if (2 * t + o1 > lastWindow) break;
-            Chunk::Gather(dst + t + kBytes, src + 2 * t + o1, m1);
-            if (2 * t + o2 > lastWindow) break;
-            Chunk::Gather(dst + t + 2 * kBytes, src + 2 * t + o2, m2);
-        }
-    } else {
-        int32_t phase = 0;
-        for (ptrdiff_t t = 0; 2 * t + plan.offset[phase] <= lastWindow; t += kBytes) {
-            Chunk::Gather(dst + t, src + 2 * t + plan.offset[phase], Chunk::Load(plan.masks + phase * kBytes));
-            if (++phase == plan.phases) phase = 0;
-        }
-    }
-    Chunk::Gather(dst + bytes - kBytes, src + lastWindow, Chunk::Load(plan.masks + plan.phases * kBytes));
+    const ptrdiff_t pixelUnits = plan.pixelBytes / kUnit, units = pixels * pixelUnits, step = plan.runStep;
+    const ptrdiff_t lastWindow = 2 * units + plan.offset[1] - 2 * kUnits;
+    const ptrdiff_t lastChunk = units - kUnits, lastRead = readable - 2 * kUnits;
+    const typename Chunk::Mask mask = Chunk::Load(plan.masks);
+    ptrdiff_t t = 0;
+    for (; t <= lastChunk && 2 * t <= lastRead; t += step) Chunk::Gather(dst + kUnit * t, src + kUnit * 2 * t, mask);
+    if (t < lastChunk)
+        GatherPixels(dst + kUnit * t, src + kUnit * 2 * t, (lastChunk - t + pixelUnits - 1) / pixelUnits,
+                     plan.pixelBytes);
+    Chunk::GatherTail(dst + kUnit * lastChunk, src + kUnit * lastWindow, Chunk::Load(plan.masks + kUnits));
 }
 
 // The inner bands: the same run of bandPixels pixels, one band further on each time, with the
-// chunk count worked out once for the frame and the masks held in registers (one phase for
-// pixels of 1, 2 or 4 bytes, three for 3-byte pixels).
+// chunk count worked out once for the frame and both masks held in registers.
 template <class Chunk>
 inline void InnerBands(const ColumnPlan& plan, const uint8_t* src, uint8_t* dst) {
-    constexpr ptrdiff_t kBytes = Chunk::kBytes;
+    constexpr ptrdiff_t kUnit = Chunk::kUnitBytes, kUnits = Chunk::kBytes / Chunk::kUnitBytes;
     using Mask = typename Chunk::Mask;
     const ptrdiff_t p = plan.pixelBytes, bandBytes = p * static_cast<ptrdiff_t>(plan.bandPixels);
-    const ptrdiff_t chunks = plan.innerChunks, lastWindow = 2 * bandBytes + plan.offset[plan.phases] - 2 * kBytes;
-    const int32_t phases = plan.phases;
-    const Mask tail = Chunk::Load(plan.masks + phases * kBytes);
+    const ptrdiff_t bandUnits = bandBytes / kUnit;
+    const ptrdiff_t stepBytes = kUnit * plan.runStep, chunksBytes = stepBytes * plan.innerChunks;
+    const ptrdiff_t tailAt = kUnit * (bandUnits - kUnits), tailWindow = kUnit * (2 * bandUnits + plan.offset[1] - 2 * kUnits);
+    const Mask mask = Chunk::Load(plan.masks), tail = Chunk::Load(plan.masks + kUnits);
     uint8_t* out = dst + static_cast<ptrdiff_t>(plan.innerFirst) * bandBytes;
     const uint8_t* in = src + p * static_cast<ptrdiff_t>(plan.innerFirst * plan.bandPixels - plan.half);
     const ptrdiff_t bands = static_cast<ptrdiff_t>(plan.innerEnd - plan.innerFirst);
-    if (phases == 3) {
-        const Mask m0 = Chunk::Load(plan.masks), m1 = Chunk::Load(plan.masks + kBytes),
-                   m2 = Chunk::Load(plan.masks + 2 * kBytes);
-        const ptrdiff_t o0 = plan.offset[0], o1 = 2 * kBytes + plan.offset[1], o2 = 4 * kBytes + plan.offset[2];
-        for (ptrdiff_t k = 0; k < bands; ++k, out += bandBytes, in += bandBytes) {
-            ptrdiff_t j = 0, t = 0;
-            for (; j + 3 <= chunks; j += 3, t += 3 * kBytes) {
-                Chunk::Gather(out + t, in + 2 * t + o0, m0);
-                Chunk::Gather(out + t + kBytes, in + 2 * t + o1, m1);
-                Chunk::Gather(out + t + 2 * kBytes, in + 2 * t + o2, m2);
-            }
-            if (j < chunks) Chunk::Gather(out + t, in + 2 * t + o0, m0);
-            if (j + 1 < chunks) Chunk::Gather(out + t + kBytes, in + 2 * t + o1, m1);
-            Chunk::Gather(out + bandBytes - kBytes, in + lastWindow, tail);
-        }
-    } else if (phases == 1) {
-        const Mask m0 = Chunk::Load(plan.masks);
-        const ptrdiff_t o0 = plan.offset[0];
-        for (ptrdiff_t k = 0; k < bands; ++k, out += bandBytes, in += bandBytes) {
-            for (ptrdiff_t t = 0; t < chunks * kBytes; t += kBytes) Chunk::Gather(out + t, in + 2 * t + o0, m0);
-            Chunk::Gather(out + bandBytes - kBytes, in + lastWindow, tail);
-        }
-    } else {
-        for (ptrdiff_t k = 0; k < bands; ++k, out += bandBytes, in += bandBytes) {
-            int32_t phase = 0;
-            for (ptrdiff_t t = 0; t < chunks * kBytes; t += kBytes) {
-                Chunk::Gather(out + t, in + 2 * t + plan.offset[phase], Chunk::Load(plan.masks + phase * kBytes));
-                if (++phase == phases) phase = 0;
-            }
-            Chunk::Gather(out + bandBytes - kBytes, in + lastWindow, tail);
-        }
+    const ptrdiff_t ahead = plan.prefetchBytes;
+    for (ptrdiff_t k = 0; k < bands; ++k, out += bandBytes, in += bandBytes) {
+        // A band's sources go forward twice as fast as its output and then back half way,
+        // which the hardware's streams follow poorly; each band fetches the lines that a band
+        // further on will first need. A prefetch never faults, past the row's end neither.
+        if (ahead != 0)
+            for (ptrdiff_t line = 0; line < bandBytes; line += 64) __builtin_prefetch(in + ahead + line);
+        for (ptrdiff_t t = 0; t < chunksBytes; t += stepBytes) Chunk::Gather(out + t, in + 2 * t, mask);
+        Chunk::GatherTail(out + tailAt, in + tailWindow, tail);
     }
 }
 
 template <class Chunk>
 void RunsRow(const ColumnPlan& plan, const uint8_t* src, uint8_t* dst) {
-    auto gather = [&plan](uint8_t* to, const uint8_t* from, ptrdiff_t pixels) {
-        GatherRun<Chunk>(plan, to, from, pixels);
+    const uint8_t* const rowEnd = src + static_cast<ptrdiff_t>(plan.pixelBytes) * plan.width;
+    auto gather = [&plan, rowEnd](uint8_t* to, const uint8_t* from, ptrdiff_t pixels) {
+        GatherRun<Chunk>(plan, to, from, pixels, (rowEnd - from) / Chunk::kUnitBytes);
     };
     BandRuns<ptrdiff_t>(plan, src, dst, 0, plan.innerFirst, gather);
     InnerBands<Chunk>(plan, src, dst);
@@ -150,37 +140,44 @@ void RunsRow(const ColumnPlan& plan, const uint8_t* src, uint8_t* dst) {
 // at each end, whose sources may fall outside the row, by the band rule.
 template <class Chunk>
 void PeriodicRow(const ColumnPlan& plan, const uint8_t* src, uint8_t* dst) {
-    constexpr ptrdiff_t kBytes = Chunk::kBytes;
+    constexpr ptrdiff_t kUnit = Chunk::kUnitBytes, kUnits = Chunk::kBytes / Chunk::kUnitBytes;
     using Mask = typename Chunk::Mask;
     MapPixels(plan, src, dst, 0, plan.leftPixels);
     const int32_t phases = plan.phases;
-    const ptrdiff_t period = phases * kBytes;
+    const ptrdiff_t period = phases * kUnits;
     const uint8_t* const masks = plan.masks;
     const int16_t* const offset = plan.offset;
-    const uint8_t* in = src + plan.start;
-    uint8_t* out = dst + plan.start;
+    const uint8_t* in = src + kUnit * plan.start;
+    uint8_t* out = dst + kUnit * plan.start;
     ptrdiff_t left = plan.mainChunks;
     if (phases == 3) {  // band sizes 2, 4, 8, 16 and 32 of 3-byte pixels: masks held throughout
-        const Mask m0 = Chunk::Load(masks), m1 = Chunk::Load(masks + kBytes), m2 = Chunk::Load(masks + 2 * kBytes);
-        const ptrdiff_t o0 = offset[0], o1 = kBytes + offset[1], o2 = 2 * kBytes + offset[2];
-        for (; left >= 3; left -= 3, in += period, out += period) {
+        const Mask m0 = Chunk::Load(masks), m1 = Chunk::Load(masks + kUnits), m2 = Chunk::Load(masks + 2 * kUnits);
+        const ptrdiff_t o0 = kUnit * offset[0], o1 = kUnit * (kUnits + offset[1]), o2 = kUnit * (2 * kUnits + offset[2]);
+        for (; left >= 3; left -= 3, in += kUnit * period, out += kUnit * period) {
             Chunk::Gather(out, in + o0, m0);
-            Chunk::Gather(out + kBytes, in + o1, m1);
-            Chunk::Gather(out + 2 * kBytes, in + o2, m2);
+            Chunk::Gather(out + kUnit * kUnits, in + o1, m1);
+            Chunk::Gather(out + kUnit * 2 * kUnits, in + o2, m2);
         }
+    } else if (phases == 1) {
+        const Mask m0 = Chunk::Load(masks);
+        const ptrdiff_t o0 = kUnit * offset[0];
+        for (; left >= 1; --left, in += kUnit * kUnits, out += kUnit * kUnits) Chunk::Gather(out, in + o0, m0);
     } else if (plan.uniformOffset) {
         const ptrdiff_t o = offset[0];
-        for (; left >= phases; left -= phases, in += period, out += period)
-            for (ptrdiff_t t = 0; t < period; t += kBytes) Chunk::Gather(out + t, in + t + o, Chunk::Load(masks + t));
+        for (; left >= phases; left -= phases, in += kUnit * period, out += kUnit * period)
+            for (ptrdiff_t t = 0; t < period; t += kUnits)
+                Chunk::Gather(out + kUnit * t, in + kUnit * (t + o), Chunk::Load(masks + t));
     } else {
-        for (; left >= phases; left -= phases, in += period, out += period)
+        for (; left >= phases; left -= phases, in += kUnit * period, out += kUnit * period)
             for (int32_t j = 0; j < phases; ++j)
-                Chunk::Gather(out + j * kBytes, in + j * kBytes + offset[j], Chunk::Load(masks + j * kBytes));
+                Chunk::Gather(out + kUnit * j * kUnits, in + kUnit * (j * kUnits + offset[j]),
+                              Chunk::Load(masks + j * kUnits));
     }
     for (int32_t j = 0; j < left; ++j)
-        Chunk::Gather(out + j * kBytes, in + j * kBytes + offset[j], Chunk::Load(masks + j * kBytes));
+        Chunk::Gather(out + kUnit * j * kUnits, in + kUnit * (j * kUnits + offset[j]), Chunk::Load(masks + j * kUnits));
     if (plan.tailAt >= 0)
-        Chunk::Gather(dst + plan.tailAt, src + plan.tailAt + offset[phases], Chunk::Load(masks + phases * kBytes));
+        Chunk::GatherTail(dst + kUnit * plan.tailAt, src + kUnit * (plan.tailAt + offset[phases]),
+                          Chunk::Load(masks + phases * kUnits));
     MapPixels(plan, src, dst, plan.rightFrom, plan.width);
 }
 

@@ -8,7 +8,7 @@
 namespace {
 
 struct Ssse3Chunk {
-    static constexpr ptrdiff_t kBytes = 16;
+    static constexpr ptrdiff_t kBytes = 16, kUnitBytes = 1;
     struct Mask {
         __m128i low, high;  // pshufb masks for the window's two halves; bit 7 clears a byte
     };
@@ -24,6 +24,7 @@ struct Ssse3Chunk {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst),
                          _mm_or_si128(_mm_shuffle_epi8(low, mask.low), _mm_shuffle_epi8(high, mask.high)));
     }
+    static void GatherTail(uint8_t* dst, const uint8_t* window, Mask mask) { Gather(dst, window, mask); }
 };
 
 void PeriodicRow(const ColumnPlan& plan, const uint8_t* src, uint8_t* dst) {

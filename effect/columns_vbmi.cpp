@@ -9,7 +9,7 @@
 namespace {
 
 struct VbmiChunk {
-    static constexpr ptrdiff_t kBytes = 64;
+    static constexpr ptrdiff_t kBytes = 64, kUnitBytes = 1;
     using Mask = __m512i;  // vpermt2b indices: bit 6 picks the window's second half
     static Mask Load(const uint8_t* bytes) { return _mm512_loadu_si512(bytes); }
     static void Gather(uint8_t* dst, const uint8_t* window, Mask index) {
@@ -17,6 +17,7 @@ struct VbmiChunk {
         const __m512i high = _mm512_loadu_si512(window + 64);
         _mm512_storeu_si512(dst, _mm512_permutex2var_epi8(low, index, high));
     }
+    static void GatherTail(uint8_t* dst, const uint8_t* window, Mask mask) { Gather(dst, window, mask); }
 };
 
 void PeriodicRow(const ColumnPlan& plan, const uint8_t* src, uint8_t* dst) {

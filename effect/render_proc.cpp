@@ -86,11 +86,20 @@ int MirrorRows(RenderRecord* record) {
     return kRenderDone;
 }
 
+// Frames of at least this many bytes come from beyond the second-level cache, where the column
+// pass fetches its sources ahead (a 1080p 24-bit frame is 6.2 MB; 720x576 is 1.2 MB and stays
+// in the caches, where the prefetches only cost). The distance measured best at 1080p and 4K.
+constexpr uint64_t kPrefetchedFrameBytes = uint64_t{4} << 20;
+constexpr ptrdiff_t kPrefetchAhead = 2048;
+
 int MirrorColumns(RenderRecord* record) {
     const int64_t rows = FrameRows(record);
     ColumnPlan plan;  // the frame's masks: on the stack, since a frame allocates nothing
     const ColumnKernel kernel =
         SelectColumnKernel(&plan, record->width, record->pixelBytes, record->block->mirrorSize);
+    const uint64_t frameBytes = static_cast<uint64_t>(rows) * static_cast<uint64_t>(record->width) *
+                                static_cast<uint64_t>(record->pixelBytes);
+    if (frameBytes >= kPrefetchedFrameBytes) plan.prefetchBytes = kPrefetchAhead;
     // In memory order: the prefetchers follow rising addresses, and a bottom-up frame's top
     // row is its last in memory.
     const bool bottomUp = record->height > 0;

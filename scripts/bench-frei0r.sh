@@ -1,18 +1,24 @@
 #!/usr/bin/env bash
-# bandmirror.so inside ffmpeg: 300 frames of a 1920x1080 lavfi colour source (BGRA, so that
+# bandmirror.so inside ffmpeg: 1500 frames of a 1920x1080 lavfi colour source (BGRA, so that
 # nothing converts) through each filter, timed by ffmpeg's -benchmark (rtime, wall clock), on
 # one core and one filter thread. Each round runs every filter once, in a rotating order; a
-# filter's added time is its time less the null filter's of the same round, and its figure
-# the median over the rounds of that added time divided by the copying filter's. The raw
-# timings stay in build/bench/frei0r.txt.
-# BENCH_CPU is the core (default 2), BENCH_ROUNDS the rounds (default 9).
+# filter's added time is its time less the null filter's. The figure, as in the first
+# measurement of the column pass, takes each filter's best time over the rounds (load on the
+# machine only ever slows a run): the best added time divided by the copying filter's. Beside it
+# the table gives the lowest, median and highest of the same ratio taken within each round, so
+# that it shows how far one figure can move, and in how many rounds the column pass took less
+# time than hflip. The raw timings stay in build/bench/frei0r.txt.
+# BENCH_CPU is the core (default 2), BENCH_ROUNDS the rounds (default 9), BENCH_FRAMES the
+# frames a run (default 1500: with 300, a run takes a third of a second, and the start of
+# ffmpeg and other load on a shared machine moved a round's figures by more than the filters
+# differ, below zero at times).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=build/bench
 mkdir -p "$out"
 cpu=${BENCH_CPU:-2}
 rounds=${BENCH_ROUNDS:-9}
-frames=300
+frames=${BENCH_FRAMES:-1500}
 pin=""
 command -v taskset >/dev/null 2>&1 && pin="taskset -c $cpu"
 export FREI0R_PATH="$PWD/build/native/frei0r/bandmirror:$PWD/build/native/bench/frei0r_copy"
@@ -20,9 +26,15 @@ for module in build/native/frei0r/bandmirror/bandmirror.so build/native/bench/fr
   [ -f "$module" ] || { echo "bench-frei0r: $module is not built (make bench-frei0r builds it)" >&2; exit 1; }
 done
 
-names=(null copy hflip rows-10 rows-70 columns-10 columns-70)
-filters=(null "frei0r=copyframe" hflip "frei0r=bandmirror:n|0.1" "frei0r=bandmirror:n|0.7"
-         "frei0r=bandmirror:y|0.1" "frei0r=bandmirror:y|0.7")
+# Band sizes 2, 10, 70 and 100 (the filter's band size is in hundredths).
+names=(null copy hflip)
+filters=(null "frei0r=copyframe" hflip)
+for pass in rows columns; do
+  for size in 2 10 70 100; do
+    names+=("$pass-$size")
+    filters+=("frei0r=bandmirror:$([ $pass = rows ] && echo n || echo y)|$(awk "BEGIN { print $size / 100 }")")
+  done
+done
 
 # Seconds of wall clock for one run of filter $1.
 run() {
@@ -42,29 +54,44 @@ for ((round = 0; round < rounds; round++)); do
   done
 done
 
-awk -v frames=$frames '
-function median(list, n,   i, j, t, a) {
+awk -v frames=$frames -v names="${names[*]}" '
+function sorted(list, n, a,   i, j, t) {
     for (i = 1; i <= n; i++) a[i] = list[i]
     for (i = 2; i <= n; i++) for (j = i; j > 1 && a[j - 1] > a[j]; j--) { t = a[j]; a[j] = a[j - 1]; a[j - 1] = t }
+}
+function median(list, n,   a) {
+    sorted(list, n, a)
     return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
 }
-{ t[$1, $2] = $3; if ($1 + 1 > rounds) rounds = $1 + 1 }
+{
+    t[$1, $2] = $3; if ($1 + 1 > rounds) rounds = $1 + 1
+    if (!(($2) in best) || $3 < best[$2]) best[$2] = $3
+}
 END {
-    split("null copy hflip rows-10 rows-70 columns-10 columns-70", names, " ")
-    print "| filter | time, ms a frame | added over null, ms a frame | added / added by copyframe | target |"
-    print "|---|---|---|---|---|"
-    for (k = 1; k <= 7; k++) {
-        name = names[k]
+    count = split(names, name, " ")
+    copy = best["copy"] - best["null"]
+    hflip = copy > 0 ? (best["hflip"] - best["null"]) / copy : 0
+    print "| filter | best time, ms a frame | best added over null, ms a frame | best added / copyframe | per round: min / median / max | rounds below hflip | target |"
+    print "|---|---|---|---|---|---|---|"
+    for (k = 1; k <= count; k++) {
+        n = name[k]
+        below = 0
         for (r = 0; r < rounds; r++) {
-            total[r + 1] = t[r, name] * 1000 / frames
-            added[r + 1] = (t[r, name] - t[r, "null"]) * 1000 / frames
-            copy = t[r, "copy"] - t[r, "null"]
-            ratio[r + 1] = copy > 0 ? (t[r, name] - t[r, "null"]) / copy : 0
+            c = t[r, "copy"] - t[r, "null"]
+            ratio[r + 1] = c > 0 ? (t[r, n] - t[r, "null"]) / c : 0
+            if (t[r, n] < t[r, "hflip"]) below++
         }
-        label = name ~ /^(rows|columns)/ ? "bandmirror " name : (name == "copy" ? "copyframe (frei0r copy)" : name)
-        if (name == "null") { printf "| %s | %.2f | | | |\n", label, median(total, rounds); continue }
-        r = median(ratio, rounds)
-        target = name ~ /^(rows|columns)/ ? (r <= 1.5 ? "<= 1.5" : "<= 1.5 (over)") : ""
-        printf "| %s | %.2f | %.2f | %.2f | %s |\n", label, median(total, rounds), median(added, rounds), r, target
+        label = n ~ /^(rows|columns)/ ? "bandmirror " n : (n == "copy" ? "copyframe (frei0r copy)" : n)
+        if (n == "null") { printf "| %s | %.2f | | | | | |\n", label, best[n] * 1000 / frames; continue }
+        figure = copy > 0 ? (best[n] - best["null"]) / copy : 0
+        sorted(ratio, rounds, s)
+        spread = sprintf("%.2f / %.2f / %.2f", s[1], median(ratio, rounds), s[rounds])
+        target = ""; beside = ""
+        if (n ~ /^columns/) {
+            target = figure <= 1.3 && figure < hflip ? "<= 1.3, below hflip" : "<= 1.3, below hflip (not met)"
+            beside = below " of " rounds
+        }
+        printf "| %s | %.2f | %.2f | %.2f | %s | %s | %s |\n", label, best[n] * 1000 / frames,
+            (best[n] - best["null"]) * 1000 / frames, figure, spread, beside, target
     }
 }' "$out/frei0r.txt" | tee "$out/frei0r-table.md"

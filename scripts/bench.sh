@@ -34,11 +34,12 @@ $1 != "RESULT" { next }
 function target(frame, pass, build) {
     if (pass == "rows") return build == 1 ? "1.1" : "1.3"
     if (pass != "columns") return ""
-    if (frame == "3840x2160") return build == 1 ? "1.3" : "1.5"
-    # The 32-bit target is the frei0r filter's, a native build.
-    if (frame == "1920x1080@32bit") return build == 1 ? "1.5" : ""
+    if (frame == "3840x2160") return "1.3"
+    # The 32-bit target is that of the frei0r filter, a native build.
+    if (frame == "1920x1080@32bit") return build == 1 ? "1.2" : ""
     if (frame ~ /@32bit/) return ""
-    return build == 1 ? "2.5" : "3.5"
+    if (frame == "1920x1080") return build == 1 ? "1.3" : "1.6"
+    return build == 1 ? "2.5" : "1.6"
 }
 function cell(build, key, frame, pass,   r, t) {
     if (!((build, key) in ratio)) return "-"

@@ -20,11 +20,11 @@
 
 namespace {
 
-// pshufb (with the masks made as the SSSE3 path makes them) and vpermt2b in plain C++,
-// reading the whole window as the instructions do: they run the layouts of both chunk widths,
-// the 64-byte one included, on any CPU.
+// pshufb (with the masks made as the SSSE3 path makes them), vpermt2b and vpermt2d in plain
+// C++, reading the whole window as the instructions do: they run the layouts of every chunk
+// width and unit, the 64-byte ones included, on any CPU.
 struct EmulatedShuffle {
-    static constexpr ptrdiff_t kBytes = 16;
+    static constexpr ptrdiff_t kBytes = 16, kUnitBytes = 1;
     struct Mask {
         uint8_t low[16], high[16];
     };
@@ -46,10 +46,11 @@ struct EmulatedShuffle {
         }
         std::memcpy(dst, out, sizeof out);
     }
+    static void GatherTail(uint8_t* dst, const uint8_t* window, const Mask& mask) { Gather(dst, window, mask); }
 };
 
 struct EmulatedPermute {
-    static constexpr ptrdiff_t kBytes = 64;
+    static constexpr ptrdiff_t kBytes = 64, kUnitBytes = 1;
     using Mask = const uint8_t*;
     static Mask Load(const uint8_t* bytes) { return bytes; }
     static void Gather(uint8_t* dst, const uint8_t* window, Mask index) {
@@ -58,6 +59,22 @@ struct EmulatedPermute {
         for (int i = 0; i < 64; ++i) out[i] = bytes[index[i] & 127];
         std::memcpy(dst, out, sizeof out);
     }
+    static void GatherTail(uint8_t* dst, const uint8_t* window, Mask index) { Gather(dst, window, index); }
+};
+
+// vpermt2d as the AVX-512F path loads its indices: 16 bytes widened to dwords, of which the
+// instruction reads the low 5 bits.
+struct EmulatedDwordPermute {
+    static constexpr ptrdiff_t kBytes = 64, kUnitBytes = 4;
+    using Mask = const uint8_t*;
+    static Mask Load(const uint8_t* indices) { return indices; }
+    static void Gather(uint8_t* dst, const uint8_t* window, Mask index) {
+        uint32_t dwords[32], out[16];
+        std::memcpy(dwords, window, sizeof dwords);
+        for (int i = 0; i < 16; ++i) out[i] = dwords[index[i] & 31];
+        std::memcpy(dst, out, sizeof out);
+    }
+    static void GatherTail(uint8_t* dst, const uint8_t* window, Mask index) { Gather(dst, window, index); }
 };
 
 template <class Chunk>
@@ -79,6 +96,7 @@ struct Variant {
     std::string name;
     bool (*supported)();
     int32_t chunkBytes;
+    int32_t unitBytes;  // 4: the kernel serves 4-byte pixels alone, and runs only those cases
     ColumnKernel (*kernelFor)(ColumnMode);
     Layout layout;
 };
@@ -88,18 +106,20 @@ void PrintTo(const Variant& variant, std::ostream* out) { *out << variant.name; 
 std::vector<Variant> AllVariants() {
     std::vector<Variant> variants;
     auto addLayouts = [&variants](const std::string& name, bool (*supported)(), int32_t chunkBytes,
-                                  ColumnKernel (*kernelFor)(ColumnMode)) {
-        variants.push_back({name, supported, chunkBytes, kernelFor, Layout::kChosen});
+                                  int32_t unitBytes, bool runsOnly, ColumnKernel (*kernelFor)(ColumnMode)) {
+        if (!runsOnly) variants.push_back({name, supported, chunkBytes, unitBytes, kernelFor, Layout::kChosen});
         if (chunkBytes == 0) return;
-        variants.push_back({name + "_periodic", supported, chunkBytes, kernelFor, Layout::kPeriodic});
-        variants.push_back({name + "_runs", supported, chunkBytes, kernelFor, Layout::kRuns});
+        if (!runsOnly)
+            variants.push_back({name + "_periodic", supported, chunkBytes, unitBytes, kernelFor, Layout::kPeriodic});
+        variants.push_back({name + "_runs", supported, chunkBytes, unitBytes, kernelFor, Layout::kRuns});
     };
     for (size_t i = 0; i < kColumnPathCount; ++i) {
         const ColumnPath& path = kColumnPaths[i];
-        addLayouts(path.name, path.supported, path.chunkBytes, path.kernelFor);
+        addLayouts(path.name, path.supported, path.chunkBytes, path.unitBytes, path.runsOnly, path.kernelFor);
     }
-    addLayouts("emulated_pshufb", Always, 16, EmulatedKernel<EmulatedShuffle>);
-    addLayouts("emulated_vpermt2b", Always, 64, EmulatedKernel<EmulatedPermute>);
+    addLayouts("emulated_pshufb", Always, 16, 1, false, EmulatedKernel<EmulatedShuffle>);
+    addLayouts("emulated_vpermt2b", Always, 64, 1, false, EmulatedKernel<EmulatedPermute>);
+    addLayouts("emulated_vpermt2d", Always, 64, 4, false, EmulatedKernel<EmulatedDwordPermute>);
     return variants;
 }
 
@@ -107,11 +127,11 @@ ColumnKernel Prepare(const Variant& variant, ColumnPlan* plan, int32_t width, in
     if (variant.chunkBytes == 0) {
         PlanScalar(plan, width, pixelBytes, size);
     } else if (variant.layout == Layout::kChosen) {
-        PlanColumns(plan, width, pixelBytes, size, variant.chunkBytes);
+        PlanColumns(plan, width, pixelBytes, size, variant.chunkBytes, variant.unitBytes);
     } else if (variant.layout == Layout::kPeriodic) {
-        PlanPeriodic(plan, width, pixelBytes, size, variant.chunkBytes);
+        PlanPeriodic(plan, width, pixelBytes, size, variant.chunkBytes, variant.unitBytes);
     } else {
-        PlanRuns(plan, width, pixelBytes, size, variant.chunkBytes);
+        PlanRuns(plan, width, pixelBytes, size, variant.chunkBytes, variant.unitBytes);
     }
     return variant.kernelFor(plan->mode);
 }
@@ -192,6 +212,7 @@ TEST_P(ColumnKernels, MatchTheLoopForm) {
     if (!variant.supported()) GTEST_SKIP() << variant.name << " does not run on this CPU";
     int failures = 0;
     for (const Case& c : AllCases()) {
+        if (variant.unitBytes != 1 && c.pixelBytes != variant.unitBytes) continue;
         const std::string difference = Check(variant, c);
         if (difference.empty()) continue;
         ADD_FAILURE() << variant.name << ": width " << c.width << ", pixelBytes " << c.pixelBytes << ", size "
@@ -204,45 +225,72 @@ INSTANTIATE_TEST_SUITE_P(EveryPath, ColumnKernels, testing::ValuesIn(AllVariants
                          [](const testing::TestParamInfo<Variant>& info) { return info.param.name; });
 
 // Byte-exactness alone would pass if every frame fell back to scalar code: the vector
-// layouts must take the frames hosts render, leaving only the row ends to scalar code.
+// layouts must take the frames hosts render, leaving only the row ends to scalar code. The
+// 4-byte kernels count whole pixels; SSE2's plans runs alone, which serve bands of 5 and more.
 TEST(ColumnPlans, VectorLayoutsTakeCommonFrames) {
-    for (int32_t chunkBytes : {16, 64}) {
+    struct Layout {
+        int32_t chunkBytes, unitBytes, pixelBytes, smallestSize;
+        bool runsOnly;
+    };
+    const Layout layouts[] = {{16, 1, 3, 2, false}, {16, 1, 4, 2, false}, {64, 1, 3, 2, false},
+                              {64, 1, 4, 2, false}, {64, 4, 4, 2, false}, {16, 4, 4, 5, true}};
+    for (const Layout& layout : layouts) {
         for (int32_t width : {720, 1920, 3840})
-            for (int32_t pixelBytes : {3, 4})
-                for (int32_t size = 2; size <= 100; ++size) {
-                    ColumnPlan plan;
-                    PlanColumns(&plan, width, pixelBytes, size, chunkBytes);
-                    SCOPED_TRACE(testing::Message() << "chunk " << chunkBytes << ", width " << width
-                                                    << ", pixelBytes " << pixelBytes << ", size " << size);
-                    ASSERT_NE(plan.mode, ColumnMode::kScalar);
-                    // The left end is ⌊size/2⌋ pixels by construction; the right end is where
-                    // a plan can fall short.
-                    if (plan.mode == ColumnMode::kPeriodic) {
-                        EXPECT_LE(width - plan.rightFrom, size + 2 * chunkBytes / pixelBytes);
-                    } else {
-                        EXPECT_LE(plan.minRun, size);
-                    }
+            for (int32_t size = layout.smallestSize; size <= 100; ++size) {
+                ColumnPlan plan;
+                if (layout.runsOnly)
+                    PlanRuns(&plan, width, layout.pixelBytes, size, layout.chunkBytes, layout.unitBytes);
+                else
+                    PlanColumns(&plan, width, layout.pixelBytes, size, layout.chunkBytes, layout.unitBytes);
+                SCOPED_TRACE(testing::Message() << "chunk " << layout.chunkBytes << ", unit " << layout.unitBytes
+                                                << ", width " << width << ", pixelBytes " << layout.pixelBytes
+                                                << ", size " << size);
+                ASSERT_NE(plan.mode, ColumnMode::kScalar);
+                EXPECT_TRUE(PlanUsesChunks(plan));
+                // The left end is ⌊size/2⌋ pixels by construction; the right end is where
+                // a plan can fall short.
+                if (plan.mode == ColumnMode::kPeriodic) {
+                    EXPECT_LE(width - plan.rightFrom, size + 2 * layout.chunkBytes / layout.pixelBytes);
+                } else {
+                    EXPECT_LE(plan.minRun, size);
+                    // All but the first band and the last two or three run without checks.
+                    EXPECT_GE(plan.innerEnd - plan.innerFirst, plan.bands - 4);
                 }
+            }
     }
 }
 
-// What a frame runs, from the CPU's own features rather than the list of paths: VBMI where
-// AVX-512 VBMI is there, else SSSE3 where that is, else the scalar loop.
+// What a frame runs, from the CPU's own features rather than the list of paths: for 3-byte
+// pixels VBMI where AVX-512 VBMI is there, else SSSE3 where that is, else the scalar loop; for
+// 4-byte pixels the dword kernels, AVX-512F where it is there, else SSE2 for bands of 5 and
+// more, and the byte kernels for narrower ones.
 TEST(ColumnPlans, FastestSupportedPathIsChosen) {
     __builtin_cpu_init();
-    const bool vbmi = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vbmi");
+    const bool avx512 = __builtin_cpu_supports("avx512f");
+    const bool vbmi = avx512 && __builtin_cpu_supports("avx512vbmi");
     const bool ssse3 = __builtin_cpu_supports("ssse3");
-    const int32_t expectedChunk = vbmi ? 64 : ssse3 ? 16 : 0;
-    for (int32_t size : {3, 10, 70}) {
-        ColumnPlan chosen;
-        const ColumnKernel kernel = SelectColumnKernel(&chosen, 1920, 3, size);
-        EXPECT_EQ(chosen.chunkBytes, expectedChunk) << "size " << size;
-        const ColumnKernel expected = vbmi ? VbmiColumnKernel(chosen.mode)
-                                    : ssse3 ? Ssse3ColumnKernel(chosen.mode)
-                                            : &ScalarColumnsRow;
-        EXPECT_EQ(kernel, expected) << "size " << size;
-        if (expectedChunk != 0) {
-            EXPECT_NE(chosen.mode, ColumnMode::kScalar) << "size " << size;
+    auto byteKernel = [&](ColumnMode mode, int32_t* chunk) {
+        *chunk = vbmi ? 64 : ssse3 ? 16 : 0;
+        return vbmi ? VbmiColumnKernel(mode) : ssse3 ? Ssse3ColumnKernel(mode) : &ScalarColumnsRow;
+    };
+    for (int32_t size : {2, 3, 4, 5, 10, 70, 100}) {
+        for (int32_t pixelBytes : {3, 4}) {
+            SCOPED_TRACE(testing::Message() << "pixelBytes " << pixelBytes << ", size " << size);
+            ColumnPlan chosen;
+            const ColumnKernel kernel = SelectColumnKernel(&chosen, 1920, pixelBytes, size);
+            int32_t expectedChunk = 0, expectedUnit = 1;
+            ColumnKernel expected = byteKernel(chosen.mode, &expectedChunk);
+            if (pixelBytes == 4 && avx512) {
+                expectedChunk = 64, expectedUnit = 4, expected = Avx512DwordColumnKernel(chosen.mode);
+            } else if (pixelBytes == 4 && size >= 5) {
+                expectedChunk = 16, expectedUnit = 4, expected = Sse2DwordColumnKernel(chosen.mode);
+            }
+            EXPECT_EQ(chosen.chunkBytes, expectedChunk);
+            EXPECT_EQ(chosen.unitBytes, expectedUnit);
+            EXPECT_EQ(kernel, expected);
+            if (expectedChunk != 0) {
+                EXPECT_NE(chosen.mode, ColumnMode::kScalar);
+            }
         }
     }
 }
