@@ -23,8 +23,7 @@ editors=(kdenlive shotcut flowblade pitivi ges1.0-tools dbus libglib2.0-bin)
 editor_driving=(xdotool)
 # The packages: the .deb (dpkg-shlibdeps, lintian), the Windows x64 filter and its tests under
 # 64-bit Wine, and the zip it ships in.
-packaging=(dpkg-dev lintian fakeroot zip unzip g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine64
-           libz-mingw-w64-dev)
+packaging=(dpkg-dev lintian fakeroot zip unzip g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine64)
 # make package-install-check: the throwaway Debian 12 root that apt installs the .deb into.
 package_check=(debootstrap)
 
