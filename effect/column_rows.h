@@ -73,42 +73,36 @@ inline void BandRuns(const ColumnPlan& plan, const uint8_t* src, uint8_t* dst, i
     }
 }
 
-// One run of n pixels in chunks of whole pixels, then a tail chunk that ends the run,
-// overlapping the chunk before it. A chunk may store past its pixels, never past the run, and
-// reads its window within the run's sources or, where it reaches a pixel further, within the
-// `readable` units of the row from the run's first source on. Where that cuts the chunks
-// short of the tail (only at the end of a row), the pixels between go one by one.
+// The bands that are not inner, [from, to) of the plan's edges: each in the pieces the
+// planner cut it into, with the same chunks and masks as the inner bands.
 template <class Chunk>
-inline void GatherRun(const ColumnPlan& plan, uint8_t* dst, const uint8_t* src, ptrdiff_t pixels,
-                      ptrdiff_t readable) {
-    constexpr ptrdiff_t kUnit = Chunk::kUnitBytes, kUnits = Chunk::kBytes / Chunk::kUnitBytes;
-    if (pixels < plan.minRun) {
-        GatherPixels(dst, src, pixels, plan.pixelBytes);
-        return;
+inline void EdgeBands(const ColumnPlan& plan, const uint8_t* src, uint8_t* dst, int32_t from, int32_t to,
+                      typename Chunk::Mask mask, typename Chunk::Mask tail) {
+    const ptrdiff_t stepBytes = Chunk::kUnitBytes * plan.runStep;
+    for (int32_t i = from; i < to; ++i) {
+        const ColumnEdge& edge = plan.edges[i];
+        if (edge.ownBeforeBytes != 0)
+            CopyBytes(dst + edge.ownBefore, src + edge.ownBefore, static_cast<size_t>(edge.ownBeforeBytes));
+        uint8_t* const out = dst + edge.runAt;
+        const uint8_t* const in = src + edge.runFrom;
+        for (ptrdiff_t t = 0; t < edge.chunksBytes; t += stepBytes) Chunk::Gather(out + t, in + 2 * t, mask);
+        if (edge.pixels != 0) GatherPixels(dst + edge.pixelsAt, src + edge.pixelsFrom, edge.pixels, plan.pixelBytes);
+        if (edge.tailAt >= 0) Chunk::GatherTail(dst + edge.tailAt, src + edge.tailFrom, tail);
+        if (edge.ownAfterBytes != 0)
+            CopyBytes(dst + edge.ownAfter, src + edge.ownAfter, static_cast<size_t>(edge.ownAfterBytes));
     }
-    const ptrdiff_t pixelUnits = plan.pixelBytes / kUnit, units = pixels * pixelUnits, step = plan.runStep;
-    const ptrdiff_t lastWindow = 2 * units + plan.offset[1] - 2 * kUnits;
-    const ptrdiff_t lastChunk = units - kUnits, lastRead = readable - 2 * kUnits;
-    const typename Chunk::Mask mask = Chunk::Load(plan.masks);
-    ptrdiff_t t = 0;
-    for (; t <= lastChunk && 2 * t <= lastRead; t += step) Chunk::Gather(dst + kUnit * t, src + kUnit * 2 * t, mask);
-    if (t < lastChunk)
-        GatherPixels(dst + kUnit * t, src + kUnit * 2 * t, (lastChunk - t + pixelUnits - 1) / pixelUnits,
-                     plan.pixelBytes);
-    Chunk::GatherTail(dst + kUnit * lastChunk, src + kUnit * lastWindow, Chunk::Load(plan.masks + kUnits));
 }
 
 // The inner bands: the same run of bandPixels pixels, one band further on each time, with the
-// chunk count worked out once for the frame and both masks held in registers.
+// chunk count worked out once for the frame.
 template <class Chunk>
-inline void InnerBands(const ColumnPlan& plan, const uint8_t* src, uint8_t* dst) {
+inline void InnerBands(const ColumnPlan& plan, const uint8_t* src, uint8_t* dst, typename Chunk::Mask mask,
+                       typename Chunk::Mask tail) {
     constexpr ptrdiff_t kUnit = Chunk::kUnitBytes, kUnits = Chunk::kBytes / Chunk::kUnitBytes;
-    using Mask = typename Chunk::Mask;
     const ptrdiff_t p = plan.pixelBytes, bandBytes = p * static_cast<ptrdiff_t>(plan.bandPixels);
     const ptrdiff_t bandUnits = bandBytes / kUnit;
     const ptrdiff_t stepBytes = kUnit * plan.runStep, chunksBytes = stepBytes * plan.innerChunks;
     const ptrdiff_t tailAt = kUnit * (bandUnits - kUnits), tailWindow = kUnit * (2 * bandUnits + plan.offset[1] - 2 * kUnits);
-    const Mask mask = Chunk::Load(plan.masks), tail = Chunk::Load(plan.masks + kUnits);
     uint8_t* out = dst + static_cast<ptrdiff_t>(plan.innerFirst) * bandBytes;
     const uint8_t* in = src + p * static_cast<ptrdiff_t>(plan.innerFirst * plan.bandPixels - plan.half);
     const ptrdiff_t bands = static_cast<ptrdiff_t>(plan.innerEnd - plan.innerFirst);
@@ -124,16 +118,15 @@ inline void InnerBands(const ColumnPlan& plan, const uint8_t* src, uint8_t* dst)
     }
 }
 
+// Both masks are held in registers for the whole row, the edges' chunks included.
 template <class Chunk>
 void RunsRow(const ColumnPlan& plan, const uint8_t* src, uint8_t* dst) {
-    const uint8_t* const rowEnd = src + static_cast<ptrdiff_t>(plan.pixelBytes) * plan.width;
-    auto gather = [&plan, rowEnd](uint8_t* to, const uint8_t* from, ptrdiff_t pixels) {
-        GatherRun<Chunk>(plan, to, from, pixels, (rowEnd - from) / Chunk::kUnitBytes);
-    };
-    BandRuns<ptrdiff_t>(plan, src, dst, 0, plan.innerFirst, gather);
-    InnerBands<Chunk>(plan, src, dst);
-    BandRuns<ptrdiff_t>(plan, src, dst, plan.innerEnd > plan.innerFirst ? plan.innerEnd : plan.innerFirst, plan.bands,
-                        gather);
+    constexpr ptrdiff_t kUnits = Chunk::kBytes / Chunk::kUnitBytes;
+    using Mask = typename Chunk::Mask;
+    const Mask mask = Chunk::Load(plan.masks), tail = Chunk::Load(plan.masks + kUnits);
+    EdgeBands<Chunk>(plan, src, dst, 0, plan.edgesBefore, mask, tail);
+    InnerBands<Chunk>(plan, src, dst, mask, tail);
+    EdgeBands<Chunk>(plan, src, dst, plan.edgesBefore, plan.edgeCount, mask, tail);
 }
 
 // The inner bands as one stretch of chunks, cycling through the frame's masks; the few pixels
