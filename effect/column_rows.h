@@ -73,23 +73,34 @@ inline void BandRuns(const ColumnPlan& plan, const uint8_t* src, uint8_t* dst, i
     }
 }
 
-// The bands that are not inner, [from, to) of the plan's edges: each in the pieces the
-// planner cut it into, with the same chunks and masks as the inner bands.
+// One band that is not inner, in the pieces the planner cut it into, with the same chunks and
+// masks as the inner bands.
 template <class Chunk>
-inline void EdgeBands(const ColumnPlan& plan, const uint8_t* src, uint8_t* dst, int32_t from, int32_t to,
-                      typename Chunk::Mask mask, typename Chunk::Mask tail) {
+__attribute__((always_inline)) inline void EdgeBand(const ColumnPlan& plan, const ColumnEdge& edge, const uint8_t* src,
+                                                    uint8_t* dst, typename Chunk::Mask mask, typename Chunk::Mask tail) {
     const ptrdiff_t stepBytes = Chunk::kUnitBytes * plan.runStep;
-    for (int32_t i = from; i < to; ++i) {
-        const ColumnEdge& edge = plan.edges[i];
-        if (edge.ownBeforeBytes != 0)
-            CopyBytes(dst + edge.ownBefore, src + edge.ownBefore, static_cast<size_t>(edge.ownBeforeBytes));
-        uint8_t* const out = dst + edge.runAt;
-        const uint8_t* const in = src + edge.runFrom;
-        for (ptrdiff_t t = 0; t < edge.chunksBytes; t += stepBytes) Chunk::Gather(out + t, in + 2 * t, mask);
-        if (edge.pixels != 0) GatherPixels(dst + edge.pixelsAt, src + edge.pixelsFrom, edge.pixels, plan.pixelBytes);
-        if (edge.tailAt >= 0) Chunk::GatherTail(dst + edge.tailAt, src + edge.tailFrom, tail);
-        if (edge.ownAfterBytes != 0)
-            CopyBytes(dst + edge.ownAfter, src + edge.ownAfter, static_cast<size_t>(edge.ownAfterBytes));
+    if (edge.ownBeforeBytes != 0)
+        CopyBytes(dst + edge.ownBefore, src + edge.ownBefore, static_cast<size_t>(edge.ownBeforeBytes));
+    uint8_t* const out = dst + edge.runAt;
+    const uint8_t* const in = src + edge.runFrom;
+    for (ptrdiff_t t = 0; t < edge.chunksBytes; t += stepBytes) Chunk::Gather(out + t, in + 2 * t, mask);
+    if (edge.pixels != 0) GatherPixels(dst + edge.pixelsAt, src + edge.pixelsFrom, edge.pixels, plan.pixelBytes);
+    if (edge.tailAt >= 0) Chunk::GatherTail(dst + edge.tailAt, src + edge.tailFrom, tail);
+    if (edge.ownAfterBytes != 0)
+        CopyBytes(dst + edge.ownAfter, src + edge.ownAfter, static_cast<size_t>(edge.ownAfterBytes));
+}
+
+// Edges [from, to) with a copy of the code for every slot: the chunk counts and copy sizes
+// differ from band to band but not from row to row, so each slot's branches, taken the same
+// way in every row, are foreseen, where a loop over the edges would mispredict its exits.
+template <class Chunk, int32_t kSlot = 0>
+__attribute__((always_inline)) inline void EdgeBands(const ColumnPlan& plan, const uint8_t* src, uint8_t* dst,
+                                                     int32_t from, int32_t to, typename Chunk::Mask mask,
+                                                     typename Chunk::Mask tail) {
+    if constexpr (kSlot < ColumnPlan::kMaxEdges) {
+        if (kSlot >= to) return;
+        if (kSlot >= from) EdgeBand<Chunk>(plan, plan.edges[kSlot], src, dst, mask, tail);
+        EdgeBands<Chunk, kSlot + 1>(plan, src, dst, from, to, mask, tail);
     }
 }
 
@@ -124,7 +135,7 @@ void RunsRow(const ColumnPlan& plan, const uint8_t* src, uint8_t* dst) {
     constexpr ptrdiff_t kUnits = Chunk::kBytes / Chunk::kUnitBytes;
     using Mask = typename Chunk::Mask;
     const Mask mask = Chunk::Load(plan.masks), tail = Chunk::Load(plan.masks + kUnits);
-    EdgeBands<Chunk>(plan, src, dst, 0, plan.edgesBefore, mask, tail);
+    if (plan.edgesBefore != 0) EdgeBand<Chunk>(plan, plan.edges[0], src, dst, mask, tail);
     InnerBands<Chunk>(plan, src, dst, mask, tail);
     EdgeBands<Chunk>(plan, src, dst, plan.edgesBefore, plan.edgeCount, mask, tail);
 }
