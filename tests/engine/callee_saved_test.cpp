@@ -30,9 +30,11 @@ TEST(CalleeSaved, EveryColumnPathKeepsThem) {
                         ColumnPlan plan;
                         if (path.chunkBytes == 0 || layout == Layout::kChosen)
                             PrepareColumns(path, &plan, width, pixelBytes, size);
-                        else if (layout == Layout::kPeriodic && !PlanPeriodic(&plan, width, pixelBytes, size, path.chunkBytes))
+                        else if (layout == Layout::kPeriodic &&
+                                 !PlanPeriodic(&plan, width, pixelBytes, size, path.chunkBytes, path.unitBytes))
                             continue;
-                        else if (layout == Layout::kRuns && !PlanRuns(&plan, width, pixelBytes, size, path.chunkBytes))
+                        else if (layout == Layout::kRuns &&
+                                 !PlanRuns(&plan, width, pixelBytes, size, path.chunkBytes, path.unitBytes))
                             continue;
                         const ColumnKernel kernel = path.kernelFor(plan.mode);
                         const size_t bytes = static_cast<size_t>(width) * pixelBytes;
