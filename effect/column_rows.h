@@ -2,7 +2,9 @@
 // kBytes, kUnitBytes (1, or 4 for kernels that move whole 4-byte pixels), a Mask type with
 // Load(indices), and Gather(dst, window, mask) and GatherTail(dst, window, mask): kBytes bytes
 // of output, unit i being unit indices[i] of the 2 * kBytes bytes at window. GatherTail serves
-// the tail masks, where a kernel with fixed shuffles needs the other one. Masks are loaded into
+// the tail masks, where a kernel with fixed shuffles needs the other one. A Chunk with kPartial
+// also has GatherPart(dst, window, mask, units, sourceUnits): the first units units of a
+// chunk from the first sourceUnits units of its window, touching no other byte. Masks are loaded into
 // locals before the loops: stores through uint8_t* may alias anything in memory, so a mask kept
 // there would be read again for every chunk. Each vector file instantiates these with its own
 // Chunk inside an unnamed namespace, so nothing built with its instruction set is shared with
@@ -84,7 +86,20 @@ __attribute__((always_inline)) inline void EdgeBand(const ColumnPlan& plan, cons
     uint8_t* const out = dst + edge.runAt;
     const uint8_t* const in = src + edge.runFrom;
     for (ptrdiff_t t = 0; t < edge.chunksBytes; t += stepBytes) Chunk::Gather(out + t, in + 2 * t, mask);
-    if (edge.pixels != 0) GatherPixels(dst + edge.pixelsAt, src + edge.pixelsFrom, edge.pixels, plan.pixelBytes);
+    if (edge.pixels != 0) {
+        if constexpr (Chunk::kPartial) {
+            // Masked loads and stores touch only the pieces' own sources and pixels.
+            constexpr ptrdiff_t kUnit = Chunk::kUnitBytes;
+            const ptrdiff_t pixelUnits = plan.pixelBytes / kUnit, units = edge.pixels * pixelUnits;
+            for (ptrdiff_t t = 0; t < units; t += plan.runStep) {
+                const ptrdiff_t n = units - t < plan.runStep ? units - t : plan.runStep;
+                Chunk::GatherPart(dst + edge.pixelsAt + kUnit * t, src + edge.pixelsFrom + kUnit * 2 * t, mask, n,
+                                  2 * n - pixelUnits);
+            }
+        } else {
+            GatherPixels(dst + edge.pixelsAt, src + edge.pixelsFrom, edge.pixels, plan.pixelBytes);
+        }
+    }
     if (edge.tailAt >= 0) Chunk::GatherTail(dst + edge.tailAt, src + edge.tailFrom, tail);
     if (edge.ownAfterBytes != 0)
         CopyBytes(dst + edge.ownAfter, src + edge.ownAfter, static_cast<size_t>(edge.ownAfterBytes));
