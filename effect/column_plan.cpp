@@ -78,6 +78,67 @@ class InnerSources {
     int64_t p_, s_, h_;
 };
 
+// Band k of a runs plan as the row loop of the vector kernels takes it apart: the same pieces
+// that a band outside the inner ones would be cut into row after row, once for the frame.
+// The window of a chunk may reach past the run's sources but never past the row.
+ColumnEdge PlanEdge(const ColumnPlan& plan, int64_t k) {
+    const int64_t p = plan.pixelBytes, unit = plan.unitBytes, width = plan.width;
+    const int64_t first = k * plan.bandPixels;
+    const int64_t end = first + plan.bandPixels < width ? first + plan.bandPixels : width;
+    const int64_t c = first + plan.half;
+    // Sources 2x - c within 0..width - 1: x from ⌈c/2⌉ to ⌊(width - 1 + c)/2⌋.
+    const int64_t lowest = c >= 0 ? (c + 1) / 2 : -(-c / 2);
+    const int64_t highest = (width - 1 + c) >= 0 ? (width - 1 + c) / 2 : -((1 - (width - 1 + c)) / 2);
+    const int64_t from = lowest > first ? lowest : first;
+    const int64_t to = highest + 1 < end ? highest + 1 : end;
+    ColumnEdge edge;
+    if (from >= to) {
+        edge.ownBefore = static_cast<ptrdiff_t>(p * first);
+        edge.ownBeforeBytes = static_cast<ptrdiff_t>(p * (end - first));
+        return edge;
+    }
+    edge.ownBefore = static_cast<ptrdiff_t>(p * first);
+    edge.ownBeforeBytes = static_cast<ptrdiff_t>(p * (from - first));
+    edge.ownAfter = static_cast<ptrdiff_t>(p * to);
+    edge.ownAfterBytes = static_cast<ptrdiff_t>(p * (end - to));
+    const int64_t runAt = p * from, runFrom = p * (2 * from - c), pixels = to - from;
+    edge.runAt = static_cast<ptrdiff_t>(runAt);
+    edge.runFrom = static_cast<ptrdiff_t>(runFrom);
+    if (pixels < plan.minRun) {
+        edge.pixelsAt = edge.runAt;
+        edge.pixelsFrom = edge.runFrom;
+        edge.pixels = static_cast<ptrdiff_t>(pixels);
+        return edge;
+    }
+    // In units from here on, as the chunks count them.
+    const int64_t chunk = plan.chunkBytes / unit, pixelUnits = p / unit;
+    const int64_t units = pixels * pixelUnits, readable = (p * width - runFrom) / unit;
+    const int64_t lastChunk = units - chunk, lastRead = readable - 2 * chunk;
+    int64_t t = 0;
+    while (t <= lastChunk && 2 * t <= lastRead) t += plan.runStep;
+    edge.chunksBytes = static_cast<ptrdiff_t>(unit * t);
+    if (t < lastChunk) {
+        edge.pixelsAt = static_cast<ptrdiff_t>(runAt + unit * t);
+        edge.pixelsFrom = static_cast<ptrdiff_t>(runFrom + unit * 2 * t);
+        edge.pixels = static_cast<ptrdiff_t>((lastChunk - t + pixelUnits - 1) / pixelUnits);
+    }
+    edge.tailAt = static_cast<ptrdiff_t>(runAt + unit * lastChunk);
+    edge.tailFrom = static_cast<ptrdiff_t>(runFrom + unit * (2 * units + plan.offset[1] - 2 * chunk));
+    return edge;
+}
+
+// Every band that is not inner, as edges; false where more of them than the plan holds.
+bool PlanEdges(ColumnPlan* plan) {
+    const int64_t after = plan->innerEnd > plan->innerFirst ? plan->innerEnd : plan->innerFirst;
+    if (plan->innerFirst + (plan->bands - after) > ColumnPlan::kMaxEdges) return false;
+    int32_t n = 0;
+    for (int64_t k = 0; k < plan->innerFirst; ++k) plan->edges[n++] = PlanEdge(*plan, k);
+    plan->edgesBefore = n;
+    for (int64_t k = after; k < plan->bands; ++k) plan->edges[n++] = PlanEdge(*plan, k);
+    plan->edgeCount = n;
+    return true;
+}
+
 }  // namespace
 
 void PlanScalar(ColumnPlan* plan, int32_t width, int32_t pixelBytes, int32_t size) {
@@ -99,6 +160,7 @@ void PlanScalar(ColumnPlan* plan, int32_t width, int32_t pixelBytes, int32_t siz
     plan->innerFirst = plan->innerEnd = 0;
     plan->innerChunks = 0;
     plan->prefetchBytes = 0;
+    plan->edgesBefore = plan->edgeCount = 0;
 }
 
 // The byte mapping of the inner bands repeats every s pixels, so the chunk masks repeat every
@@ -223,6 +285,10 @@ bool PlanRuns(ColumnPlan* plan, int32_t width, int32_t pixelBytes, int32_t size,
             plan->innerEnd = last + 1;
             plan->innerChunks = static_cast<ptrdiff_t>(chunks);
         }
+    }
+    if (!PlanEdges(plan)) {
+        PlanScalar(plan, width, pixelBytes, size);
+        return false;
     }
     return true;
 }

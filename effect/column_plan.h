@@ -7,6 +7,19 @@
 #include <cstddef>
 #include <cstdint>
 
+// A band of a runs plan that is not inner: clipped at a row end, cut short, or the whole row.
+// All positions are bytes from the row's start, the same for every row of the frame. In order:
+// the pixels before its run keep their own, the run's chunks, the pixels between the last
+// chunk whose window lies in the row and the tail one by one, the tail, and the pixels after
+// the run keep their own. A count of 0 (or tailAt -1) leaves a piece out.
+struct ColumnEdge {
+    ptrdiff_t ownBefore = 0, ownBeforeBytes = 0;
+    ptrdiff_t runAt = 0, runFrom = 0, chunksBytes = 0;  // chunk t (a multiple of the step) at runAt + t reads runFrom + 2t
+    ptrdiff_t pixelsAt = 0, pixelsFrom = 0, pixels = 0;
+    ptrdiff_t tailAt = -1, tailFrom = 0;
+    ptrdiff_t ownAfter = 0, ownAfterBytes = 0;
+};
+
 enum class ColumnMode : int32_t {
     kScalar,    // every band as runs, gathered pixel by pixel
     kPeriodic,  // the inner bands as one stretch of chunks whose masks repeat; edges scalar
@@ -60,6 +73,13 @@ struct ColumnPlan {
     // How far ahead of the inner bands their sources are fetched into the cache; 0 where the
     // frame sits in the caches already. The frame's caller sets it; the planner leaves it 0.
     ptrdiff_t prefetchBytes = 0;
+    // The other bands, worked out here once so that a row runs them with the same chunks and
+    // masks as the inner ones: bands [0, innerFirst) are edges [0, edgesBefore), and the bands
+    // after the inner ones the rest. At most one band lies before them and a few after.
+    static constexpr int32_t kMaxEdges = 8;
+    int32_t edgesBefore = 0;
+    int32_t edgeCount = 0;
+    ColumnEdge edges[kMaxEdges];
 
     int16_t offset[kMaxPhases + 1] = {};
     alignas(64) uint8_t masks[kMaskCapacity];  // phase j's mask at j * chunkBytes, the tail's last

@@ -2,7 +2,9 @@
 // kBytes, kUnitBytes (1, or 4 for kernels that move whole 4-byte pixels), a Mask type with
 // Load(indices), and Gather(dst, window, mask) and GatherTail(dst, window, mask): kBytes bytes
 // of output, unit i being unit indices[i] of the 2 * kBytes bytes at window. GatherTail serves
-// the tail masks, where a kernel with fixed shuffles needs the other one. Masks are loaded into
+// the tail masks, where a kernel with fixed shuffles needs the other one. A Chunk with kPartial
+// also has GatherPart(dst, window, mask, units, sourceUnits): the first units units of a
+// chunk from the first sourceUnits units of its window, touching no other byte. Masks are loaded into
 // locals before the loops: stores through uint8_t* may alias anything in memory, so a mask kept
 // there would be read again for every chunk. Each vector file instantiates these with its own
 // Chunk inside an unnamed namespace, so nothing built with its instruction set is shared with
@@ -73,42 +75,60 @@ inline void BandRuns(const ColumnPlan& plan, const uint8_t* src, uint8_t* dst, i
     }
 }
 
-// One run of n pixels in chunks of whole pixels, then a tail chunk that ends the run,
-// overlapping the chunk before it. A chunk may store past its pixels, never past the run, and
-// reads its window within the run's sources or, where it reaches a pixel further, within the
-// `readable` units of the row from the run's first source on. Where that cuts the chunks
-// short of the tail (only at the end of a row), the pixels between go one by one.
+// One band that is not inner, in the pieces the planner cut it into, with the same chunks and
+// masks as the inner bands.
 template <class Chunk>
-inline void GatherRun(const ColumnPlan& plan, uint8_t* dst, const uint8_t* src, ptrdiff_t pixels,
-                      ptrdiff_t readable) {
-    constexpr ptrdiff_t kUnit = Chunk::kUnitBytes, kUnits = Chunk::kBytes / Chunk::kUnitBytes;
-    if (pixels < plan.minRun) {
-        GatherPixels(dst, src, pixels, plan.pixelBytes);
-        return;
+__attribute__((always_inline)) inline void EdgeBand(const ColumnPlan& plan, const ColumnEdge& edge, const uint8_t* src,
+                                                    uint8_t* dst, typename Chunk::Mask mask, typename Chunk::Mask tail) {
+    const ptrdiff_t stepBytes = Chunk::kUnitBytes * plan.runStep;
+    if (edge.ownBeforeBytes != 0)
+        CopyBytes(dst + edge.ownBefore, src + edge.ownBefore, static_cast<size_t>(edge.ownBeforeBytes));
+    uint8_t* const out = dst + edge.runAt;
+    const uint8_t* const in = src + edge.runFrom;
+    for (ptrdiff_t t = 0; t < edge.chunksBytes; t += stepBytes) Chunk::Gather(out + t, in + 2 * t, mask);
+    if (edge.pixels != 0) {
+        if constexpr (Chunk::kPartial) {
+            // Masked loads and stores touch only the pieces' own sources and pixels.
+            constexpr ptrdiff_t kUnit = Chunk::kUnitBytes;
+            const ptrdiff_t pixelUnits = plan.pixelBytes / kUnit, units = edge.pixels * pixelUnits;
+            for (ptrdiff_t t = 0; t < units; t += plan.runStep) {
+                const ptrdiff_t n = units - t < plan.runStep ? units - t : plan.runStep;
+                Chunk::GatherPart(dst + edge.pixelsAt + kUnit * t, src + edge.pixelsFrom + kUnit * 2 * t, mask, n,
+                                  2 * n - pixelUnits);
+            }
+        } else {
+            GatherPixels(dst + edge.pixelsAt, src + edge.pixelsFrom, edge.pixels, plan.pixelBytes);
+        }
     }
-    const ptrdiff_t pixelUnits = plan.pixelBytes / kUnit, units = pixels * pixelUnits, step = plan.runStep;
-    const ptrdiff_t lastWindow = 2 * units + plan.offset[1] - 2 * kUnits;
-    const ptrdiff_t lastChunk = units - kUnits, lastRead = readable - 2 * kUnits;
-    const typename Chunk::Mask mask = Chunk::Load(plan.masks);
-    ptrdiff_t t = 0;
-    for (; t <= lastChunk && 2 * t <= lastRead; t += step) Chunk::Gather(dst + kUnit * t, src + kUnit * 2 * t, mask);
-    if (t < lastChunk)
-        GatherPixels(dst + kUnit * t, src + kUnit * 2 * t, (lastChunk - t + pixelUnits - 1) / pixelUnits,
-                     plan.pixelBytes);
-    Chunk::GatherTail(dst + kUnit * lastChunk, src + kUnit * lastWindow, Chunk::Load(plan.masks + kUnits));
+    if (edge.tailAt >= 0) Chunk::GatherTail(dst + edge.tailAt, src + edge.tailFrom, tail);
+    if (edge.ownAfterBytes != 0)
+        CopyBytes(dst + edge.ownAfter, src + edge.ownAfter, static_cast<size_t>(edge.ownAfterBytes));
+}
+
+// Edges [from, to) with a copy of the code for every slot: the chunk counts and copy sizes
+// differ from band to band but not from row to row, so each slot's branches, taken the same
+// way in every row, are foreseen, where a loop over the edges would mispredict its exits.
+template <class Chunk, int32_t kSlot = 0>
+__attribute__((always_inline)) inline void EdgeBands(const ColumnPlan& plan, const uint8_t* src, uint8_t* dst,
+                                                     int32_t from, int32_t to, typename Chunk::Mask mask,
+                                                     typename Chunk::Mask tail) {
+    if constexpr (kSlot < ColumnPlan::kMaxEdges) {
+        if (kSlot >= to) return;
+        if (kSlot >= from) EdgeBand<Chunk>(plan, plan.edges[kSlot], src, dst, mask, tail);
+        EdgeBands<Chunk, kSlot + 1>(plan, src, dst, from, to, mask, tail);
+    }
 }
 
 // The inner bands: the same run of bandPixels pixels, one band further on each time, with the
-// chunk count worked out once for the frame and both masks held in registers.
+// chunk count worked out once for the frame.
 template <class Chunk>
-inline void InnerBands(const ColumnPlan& plan, const uint8_t* src, uint8_t* dst) {
+inline void InnerBands(const ColumnPlan& plan, const uint8_t* src, uint8_t* dst, typename Chunk::Mask mask,
+                       typename Chunk::Mask tail) {
     constexpr ptrdiff_t kUnit = Chunk::kUnitBytes, kUnits = Chunk::kBytes / Chunk::kUnitBytes;
-    using Mask = typename Chunk::Mask;
     const ptrdiff_t p = plan.pixelBytes, bandBytes = p * static_cast<ptrdiff_t>(plan.bandPixels);
     const ptrdiff_t bandUnits = bandBytes / kUnit;
     const ptrdiff_t stepBytes = kUnit * plan.runStep, chunksBytes = stepBytes * plan.innerChunks;
     const ptrdiff_t tailAt = kUnit * (bandUnits - kUnits), tailWindow = kUnit * (2 * bandUnits + plan.offset[1] - 2 * kUnits);
-    const Mask mask = Chunk::Load(plan.masks), tail = Chunk::Load(plan.masks + kUnits);
     uint8_t* out = dst + static_cast<ptrdiff_t>(plan.innerFirst) * bandBytes;
     const uint8_t* in = src + p * static_cast<ptrdiff_t>(plan.innerFirst * plan.bandPixels - plan.half);
     const ptrdiff_t bands = static_cast<ptrdiff_t>(plan.innerEnd - plan.innerFirst);
@@ -124,16 +144,15 @@ inline void InnerBands(const ColumnPlan& plan, const uint8_t* src, uint8_t* dst)
     }
 }
 
+// Both masks are held in registers for the whole row, the edges' chunks included.
 template <class Chunk>
 void RunsRow(const ColumnPlan& plan, const uint8_t* src, uint8_t* dst) {
-    const uint8_t* const rowEnd = src + static_cast<ptrdiff_t>(plan.pixelBytes) * plan.width;
-    auto gather = [&plan, rowEnd](uint8_t* to, const uint8_t* from, ptrdiff_t pixels) {
-        GatherRun<Chunk>(plan, to, from, pixels, (rowEnd - from) / Chunk::kUnitBytes);
-    };
-    BandRuns<ptrdiff_t>(plan, src, dst, 0, plan.innerFirst, gather);
-    InnerBands<Chunk>(plan, src, dst);
-    BandRuns<ptrdiff_t>(plan, src, dst, plan.innerEnd > plan.innerFirst ? plan.innerEnd : plan.innerFirst, plan.bands,
-                        gather);
+    constexpr ptrdiff_t kUnits = Chunk::kBytes / Chunk::kUnitBytes;
+    using Mask = typename Chunk::Mask;
+    const Mask mask = Chunk::Load(plan.masks), tail = Chunk::Load(plan.masks + kUnits);
+    if (plan.edgesBefore != 0) EdgeBand<Chunk>(plan, plan.edges[0], src, dst, mask, tail);
+    InnerBands<Chunk>(plan, src, dst, mask, tail);
+    EdgeBands<Chunk>(plan, src, dst, plan.edgesBefore, plan.edgeCount, mask, tail);
 }
 
 // The inner bands as one stretch of chunks, cycling through the frame's masks; the few pixels

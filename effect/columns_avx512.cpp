@@ -22,6 +22,15 @@ struct Avx512DwordChunk {
         _mm512_storeu_si512(dst, _mm512_permutex2var_epi32(low, index, high));
     }
     static void GatherTail(uint8_t* dst, const uint8_t* window, Mask index) { Gather(dst, window, index); }
+    static constexpr bool kPartial = true;
+    static __mmask16 FirstPixels(ptrdiff_t n) {
+        return static_cast<__mmask16>(n <= 0 ? 0 : n >= 16 ? 0xFFFF : (1u << n) - 1);
+    }
+    static void GatherPart(uint8_t* dst, const uint8_t* window, Mask index, ptrdiff_t pixels, ptrdiff_t sourcePixels) {
+        const __m512i low = _mm512_maskz_loadu_epi32(FirstPixels(sourcePixels), window);
+        const __m512i high = _mm512_maskz_loadu_epi32(FirstPixels(sourcePixels - 16), window + 64);
+        _mm512_mask_storeu_epi32(dst, FirstPixels(pixels), _mm512_permutex2var_epi32(low, index, high));
+    }
 };
 
 void PeriodicRow(const ColumnPlan& plan, const uint8_t* src, uint8_t* dst) {

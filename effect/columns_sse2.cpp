@@ -12,6 +12,7 @@ namespace {
 
 struct Sse2DwordChunk {
     static constexpr ptrdiff_t kBytes = 16, kUnitBytes = 4;
+    static constexpr bool kPartial = false;
     struct Mask {};
     static Mask Load(const uint8_t*) { return {}; }
     static __m128 Pick(const uint8_t* window, int even) {

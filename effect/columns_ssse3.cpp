@@ -9,6 +9,7 @@ namespace {
 
 struct Ssse3Chunk {
     static constexpr ptrdiff_t kBytes = 16, kUnitBytes = 1;
+    static constexpr bool kPartial = false;
     struct Mask {
         __m128i low, high;  // pshufb masks for the window's two halves; bit 7 clears a byte
     };

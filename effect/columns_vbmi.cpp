@@ -18,6 +18,15 @@ struct VbmiChunk {
         _mm512_storeu_si512(dst, _mm512_permutex2var_epi8(low, index, high));
     }
     static void GatherTail(uint8_t* dst, const uint8_t* window, Mask mask) { Gather(dst, window, mask); }
+    static constexpr bool kPartial = true;
+    static __mmask64 FirstBytes(ptrdiff_t n) {
+        return n <= 0 ? 0 : n >= 64 ? ~__mmask64{0} : (__mmask64{1} << n) - 1;
+    }
+    static void GatherPart(uint8_t* dst, const uint8_t* window, Mask index, ptrdiff_t bytes, ptrdiff_t sourceBytes) {
+        const __m512i low = _mm512_maskz_loadu_epi8(FirstBytes(sourceBytes), window);
+        const __m512i high = _mm512_maskz_loadu_epi8(FirstBytes(sourceBytes - 64), window + 64);
+        _mm512_mask_storeu_epi8(dst, FirstBytes(bytes), _mm512_permutex2var_epi8(low, index, high));
+    }
 };
 
 void PeriodicRow(const ColumnPlan& plan, const uint8_t* src, uint8_t* dst) {

@@ -24,19 +24,17 @@ TEST(CalleeSaved, EveryColumnPathKeepsThem) {
         if (!path.supported()) continue;
         for (Layout layout : {Layout::kChosen, Layout::kPeriodic, Layout::kRuns}) {
             if (path.chunkBytes == 0 && layout != Layout::kChosen) continue;
-            if (path.runsOnly && layout == Layout::kPeriodic) continue;
             for (int32_t width : {1, 16, 63, 64, 65, 321, 1921})
                 for (int32_t pixelBytes : {3, 4})
                     for (int32_t size : {2, 10, 70}) {
-                        // The dword kernels move whole 4-byte pixels; PrepareColumns plans
-                        // other frames for them as scalar.
-                        if (path.unitBytes == 4 && pixelBytes != 4 && layout != Layout::kChosen) continue;
                         ColumnPlan plan;
                         if (path.chunkBytes == 0 || layout == Layout::kChosen)
                             PrepareColumns(path, &plan, width, pixelBytes, size);
-                        else if (layout == Layout::kPeriodic && !PlanPeriodic(&plan, width, pixelBytes, size, path.chunkBytes, path.unitBytes))
+                        else if (layout == Layout::kPeriodic &&
+                                 !PlanPeriodic(&plan, width, pixelBytes, size, path.chunkBytes, path.unitBytes))
                             continue;
-                        else if (layout == Layout::kRuns && !PlanRuns(&plan, width, pixelBytes, size, path.chunkBytes, path.unitBytes))
+                        else if (layout == Layout::kRuns &&
+                                 !PlanRuns(&plan, width, pixelBytes, size, path.chunkBytes, path.unitBytes))
                             continue;
                         const ColumnKernel kernel = path.kernelFor(plan.mode);
                         const size_t bytes = static_cast<size_t>(width) * pixelBytes;

@@ -25,6 +25,7 @@ namespace {
 // width and unit, the 64-byte ones included, on any CPU.
 struct EmulatedShuffle {
     static constexpr ptrdiff_t kBytes = 16, kUnitBytes = 1;
+    static constexpr bool kPartial = false;
     struct Mask {
         uint8_t low[16], high[16];
     };
@@ -51,6 +52,7 @@ struct EmulatedShuffle {
 
 struct EmulatedPermute {
     static constexpr ptrdiff_t kBytes = 64, kUnitBytes = 1;
+    static constexpr bool kPartial = false;
     using Mask = const uint8_t*;
     static Mask Load(const uint8_t* bytes) { return bytes; }
     static void Gather(uint8_t* dst, const uint8_t* window, Mask index) {
@@ -66,6 +68,7 @@ struct EmulatedPermute {
 // instruction reads the low 5 bits.
 struct EmulatedDwordPermute {
     static constexpr ptrdiff_t kBytes = 64, kUnitBytes = 4;
+    static constexpr bool kPartial = false;
     using Mask = const uint8_t*;
     static Mask Load(const uint8_t* indices) { return indices; }
     static void Gather(uint8_t* dst, const uint8_t* window, Mask index) {
