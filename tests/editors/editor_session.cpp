@@ -1,6 +1,5 @@
 #include "editor_session.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
