@@ -351,6 +351,10 @@ TEST(BadInput, OneLineAndNothingWritten) {
         {"validate a.kmx b.kmx", "", "kmxhost validate: unexpected argument b.kmx"},
         {"configure --vertical", "", "kmxhost configure: unknown option --vertical"},
         {"configure --keys " + folder + "\\keys-bad.txt", "", "kmxhost: " + folder + "\\keys-bad.txt: line 2: "},
+        {"rendr", "", "kmxhost: unknown command rendr; see kmxhost --help\n"},
+        {"rendr --raw 16x8", frame, "kmxhost: unknown command rendr; see kmxhost --help\n"},
+        {"help rendr", "", "kmxhost help: unknown command rendr; see kmxhost --help\n"},
+        {"help render --frames", "", "kmxhost help: unexpected argument --frames; see kmxhost --help\n"},
     };
     for (const Case& c : cases) {
         const ProgramRun run = RunKmxhost(c.arguments, c.input);
@@ -396,9 +400,6 @@ TEST(Help, EveryFormOnStandardOutput) {
         EXPECT_EQ(out.rfind(c.shown[0], 0), 0u) << c.arguments << "\n  said: " << out;
         for (const std::string& part : c.shown) EXPECT_NE(out.find(part), std::string::npos) << c.arguments << ": " << part;
     }
-    const ProgramRun unknown = RunKmxhost("help rendr");
-    EXPECT_EQ(unknown.exitCode, 2u);
-    EXPECT_EQ(unknown.err.rfind("kmxhost help: unknown command rendr\n", 0), 0u) << unknown.err;
 }
 
 // The project's version, and the words the module's descriptor gives a host to check it by.
@@ -433,10 +434,22 @@ TEST(BadInput, AHostileJpegIsOneLineAndExitOne) {
     }
 }
 
-TEST(BadInput, AnUnknownCommandSaysSoBeforeTheUsage) {
-    const ProgramRun run = RunKmxhost("rendr --raw 16x8");
-    EXPECT_EQ(run.exitCode, 2u);
-    EXPECT_EQ(run.err.rfind("kmxhost: unknown command rendr\n\nusage: kmxhost COMMAND", 0), 0u) << run.err;
+// A wrong command line is exit code 2, a run that failed 1, so that a script tells them apart;
+// only no command at all shows the whole usage.
+TEST(BadInput, AWrongCommandLineIsExitCodeTwo) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"rendr", "kmxhost: unknown command rendr"},
+        {"help rendr", "kmxhost help: unknown command rendr"},
+        {"render --outt x", "kmxhost render: unknown option --outt"},
+        {"--version now", "kmxhost --version: unexpected argument now"},
+        {"", "usage: kmxhost COMMAND [ARGUMENTS]\n"},
+    };
+    for (const auto& [arguments, error] : cases) {
+        const ProgramRun run = RunKmxhost(arguments);
+        EXPECT_EQ(run.exitCode, 2u) << arguments;
+        EXPECT_EQ(run.err.rfind(error, 0), 0u) << arguments << "\n  said: " << run.err;
+        EXPECT_EQ(run.out, "") << arguments;
+    }
 }
 
 }  // namespace
