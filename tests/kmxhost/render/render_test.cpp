@@ -157,6 +157,41 @@ TEST(RawStream, WithoutKeysTheSampleClipKeysApply) {
     EXPECT_TRUE(run.out == expected);
 }
 
+// A key file of as many keys as frames, one at every time, so that frame t shows key t's own
+// options: 65,536 keys, the most movable blocks a process holds under Wine, and well past it.
+// Each key's options differ from its neighbours', so a key lost or a lookup that stops short
+// shows in the frames after it.
+TEST(RawStream, EveryKeyOfALongKeyFileIsUsed) {
+    const std::string folder = Folder();
+    const TestFrame source = RandomFrames(12, 10, 1, 21)[0];
+    const std::string frame = RawBytes({source});
+    auto optionsAt = [](uint32_t t) { return Options{static_cast<int32_t>(t / 3 % 2), static_cast<int32_t>(2 + t * 7 % 5)}; };
+    std::string expected[2][7];  // by direction and size
+    for (int32_t direction = 0; direction < 2; ++direction)
+        for (int32_t size = 2; size < 7; ++size) expected[direction][size] = RawBytes({Expected(source, {direction, size})});
+    for (const uint32_t count : {65536u, 100000u}) {
+        std::string keys, input;
+        for (uint32_t t = 0; t < count; ++t) {
+            const Options options = optionsAt(t);
+            keys += std::to_string(t) + (options.direction ? " v " : " h ") + std::to_string(options.size) + "\n";
+            input += frame;
+        }
+        const std::string path = folder + "\\keys-" + std::to_string(count) + ".txt";
+        WriteText(path, keys);
+        const ProgramRun run = RunKmxhost("render --raw 12x10 --quiet --keys " + path, input);
+        EXPECT_EQ(run.exitCode, 0u) << count << " keys: " << run.err;
+        EXPECT_EQ(run.err, "") << count << " keys";
+        ASSERT_EQ(run.out.size(), input.size()) << count << " keys";
+        size_t wrong = 0, first = 0;
+        for (uint32_t t = count; t-- > 0;) {
+            const Options options = optionsAt(t);
+            if (run.out.compare(t * frame.size(), frame.size(), expected[options.direction][options.size]) != 0)
+                ++wrong, first = t;
+        }
+        EXPECT_EQ(wrong, 0u) << count << " keys: frames unlike their key's options, the first at time " << first;
+    }
+}
+
 // Forced on where standard error is no terminal: the last line counts every frame.
 TEST(RawStream, ProgressShowsFramesAndTheirTotal) {
     const std::vector<TestFrame> frames = RandomFrames(16, 8, 3, 2);
