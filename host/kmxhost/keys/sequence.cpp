@@ -7,9 +7,9 @@
 namespace {
 
 // Fixed blocks, not movable ones: Wine gives a process at most 65,536 movable blocks at a time,
-// so one a key stopped a clip there, and the module needs nothing but an address that stays
-// put. GlobalHandle, GlobalUnlock and GlobalFree, with which the host library and the module's
-// callback release a block, take either kind.
+// and with one a key a clip stopped short of that many keys. The module needs nothing but an
+// address that stays put, and GlobalHandle, GlobalUnlock and GlobalFree, with which the host
+// library and the module's callback release a block, take either kind.
 void* FixedBlock(size_t bytes) { return GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, bytes); }
 
 }  // namespace
