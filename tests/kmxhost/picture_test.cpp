@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -77,11 +78,14 @@ Picture Noise(int width, int height, unsigned seed) {
     return picture;
 }
 
+// Samples a pixel of PNG's colour types 0 (grey), 4 (grey, alpha), 2 (RGB) and 6 (RGBA).
+size_t ChannelsOf(uint8_t colourType) { return colourType == 0 ? 1 : colourType == 4 ? 2 : colourType == 2 ? 3 : 4; }
+
 // A PNG of any colour type and bit depth, written here sample by sample: stb writes 8 bits
 // only. `samples` holds the rows top first, each pixel's channels in PNG's order.
 std::string PngOf(uint32_t width, uint32_t height, uint8_t colourType, uint8_t depth,
                   const std::vector<uint16_t>& samples) {
-    const size_t channels = colourType == 0 ? 1 : colourType == 4 ? 2 : colourType == 2 ? 3 : 4;
+    const size_t channels = ChannelsOf(colourType);
     const size_t rowSamples = width * channels;
     std::string rows;
     for (uint32_t y = 0; y < height; ++y) {
@@ -122,7 +126,7 @@ std::vector<uint8_t> BgrOf(const Picture& picture) {
 // dropped, grey repeated; each sample to 8 bits by `level`.
 template <typename Level>
 std::vector<uint8_t> ExpectedBgr(uint8_t colourType, const std::vector<uint16_t>& samples, Level level) {
-    const size_t channels = colourType == 0 ? 1 : colourType == 4 ? 2 : colourType == 2 ? 3 : 4;
+    const size_t channels = ChannelsOf(colourType);
     std::vector<uint8_t> bgr;
     for (size_t at = 0; at < samples.size(); at += channels) {
         if (channels <= 2) {
@@ -150,7 +154,7 @@ TEST(Pictures, SixteenBitPngsReadAsTheSamePictureInEightBits) {
     CreateDirectoryA(kScratch.c_str(), nullptr);
     const uint32_t width = 16, height = 32;
     for (const PngKind& kind : kPngKinds) {
-        const size_t channels = kind.colourType == 0 ? 1 : kind.colourType == 4 ? 2 : kind.colourType == 2 ? 3 : 4;
+        const size_t channels = ChannelsOf(kind.colourType);
         const bool alpha = kind.colourType == 4 || kind.colourType == 6;
         std::vector<uint16_t> eight, sixteen;
         for (uint32_t i = 0; i < width * height; ++i)
@@ -182,11 +186,12 @@ TEST(Pictures, SixteenBitPngsReadAsTheSamePictureInEightBits) {
 TEST(Pictures, SixteenBitSamplesRoundToTheNearestLevel) {
     CreateDirectoryA("render_test_tmp", nullptr);
     CreateDirectoryA(kScratch.c_str(), nullptr);
-    std::vector<uint16_t> values = {0, 1, 128, 129, 385, 386, 32767, 32768, 32896, 32897, 65149, 65150, 65406, 65407, 65535};
+    // Level n is 257 n; n + 0.5 lies between 257 n + 128 and 257 n + 129.
+    std::vector<uint16_t> values = {0, 1, 128, 129, 385, 386, 32767, 32768, 33024, 33025, 65149, 65150, 65406, 65407, 65535};
     for (uint32_t v = 0; v < 65536; v += 61) values.push_back(static_cast<uint16_t>(v));
-    auto nearest = [](uint16_t v) { return static_cast<uint8_t>((v * 255u + 32767u) / 65535u); };
+    auto nearest = [](uint16_t v) { return static_cast<uint8_t>(std::lround(v / 257.0)); };
     for (const PngKind& kind : kPngKinds) {
-        const size_t channels = kind.colourType == 0 ? 1 : kind.colourType == 4 ? 2 : kind.colourType == 2 ? 3 : 4;
+        const size_t channels = ChannelsOf(kind.colourType);
         const bool alpha = kind.colourType == 4 || kind.colourType == 6;
         // Each value once in every colour channel, alpha full.
         std::vector<uint16_t> samples;
