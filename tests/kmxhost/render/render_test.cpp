@@ -469,13 +469,15 @@ TEST(BadInput, AHostileJpegIsOneLineAndExitOne) {
     }
 }
 
-// A wrong command line is exit code 2, a run that failed 1, so that a script tells them apart;
-// only no command at all shows the whole usage.
+// A wrong command line is exit code 2 (a run that failed is 1), so that a script tells them
+// apart; only no command at all shows the whole usage.
 TEST(BadInput, AWrongCommandLineIsExitCodeTwo) {
     const std::pair<const char*, const char*> cases[] = {
         {"rendr", "kmxhost: unknown command rendr"},
         {"help rendr", "kmxhost help: unknown command rendr"},
         {"render --outt x", "kmxhost render: unknown option --outt"},
+        {"sample --out", "kmxhost sample: option --out needs a value"},
+        {"validate a.kmx b.kmx", "kmxhost validate: unexpected argument b.kmx"},
         {"--version now", "kmxhost --version: unexpected argument now"},
         {"", "usage: kmxhost COMMAND [ARGUMENTS]\n"},
     };
