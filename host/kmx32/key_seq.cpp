@@ -7,15 +7,16 @@
 namespace {
 
 // A sequence made by a host has no parameter callback until a module hands one back; its
-// blocks then come straight from the global heap, as the module's own do.
+// blocks then come straight from the global heap, fixed ones: Wine gives a process at most
+// 65,536 movable blocks, which a copy of one a key would use up. The module's callback frees
+// a fixed block as well as its own movable ones.
 ParamBlock* AllocateBlock(ParamProc paramProc, int blockSize) {
     ParamBlock* block = nullptr;
     if (paramProc) {
         paramProc(kParamAllocate, 0, &block, nullptr, nullptr);
         return block;
     }
-    HGLOBAL handle = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, blockSize);
-    return handle ? static_cast<ParamBlock*>(GlobalLock(handle)) : nullptr;
+    return static_cast<ParamBlock*>(GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, blockSize));
 }
 
 void CopyBlock(ParamProc paramProc, ParamBlock* target, Key* source, int blockSize) {
@@ -64,9 +65,8 @@ extern "C" int WINAPI kmx32DupKeySeq(const KeySeq* source, KeySeq* copy, int blo
     if (source->count > 0) {
         const SIZE_T bytes = static_cast<SIZE_T>(source->count) * sizeof(Key);
         if (bytes / sizeof(Key) != static_cast<SIZE_T>(source->count)) return 0;
-        HGLOBAL handle = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes);
-        if (!handle) return 0;
-        result.keys = static_cast<Key*>(GlobalLock(handle));
+        result.keys = static_cast<Key*>(GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, bytes));
+        if (!result.keys) return 0;
         for (int32_t i = 0; i < source->count; ++i) {
             result.keys[i].time = source->keys[i].time;
             result.keys[i].block = AllocateBlock(source->paramProc, blockSize);

@@ -91,6 +91,12 @@ int Usage() {
     return kExitUsage;
 }
 
+// A mistyped word gets one line, not the whole overview above the error it would bury.
+int Mistyped(const char* where, const char* what, const char* word) {
+    std::fprintf(stderr, "%s: %s %s; see kmxhost --help\n", where, what, word);
+    return kExitUsage;
+}
+
 // The program's version, from the project's one number, and what the module says of itself:
 // its descriptor has no version field, so the two words a host checks it by.
 int Version() {
@@ -121,11 +127,8 @@ int main(int argc, char** argv) {
             return 0;
         }
         const Command* command = FindCommand(argv[2]);
-        if (!command || argc > 3) {
-            std::fprintf(stderr, "kmxhost help: %s %s\n\n", command ? "unexpected argument" : "unknown command",
-                         argv[command ? 3 : 2]);
-            return Usage();
-        }
+        if (!command) return Mistyped("kmxhost help", "unknown command", argv[2]);
+        if (argc > 3) return Mistyped("kmxhost help", "unexpected argument", argv[3]);
         return Help(*command);
     }
     if (std::strcmp(argv[1], "--version") == 0) {
@@ -136,10 +139,7 @@ int main(int argc, char** argv) {
         return Version();
     }
     const Command* command = FindCommand(argv[1]);
-    if (!command) {
-        std::fprintf(stderr, "kmxhost: unknown command %s\n\n", argv[1]);
-        return Usage();
-    }
+    if (!command) return Mistyped("kmxhost", "unknown command", argv[1]);
     for (int i = 2; i < argc; ++i)
         if (AsksForHelp(argv[i])) return Help(*command);
     // Whatever a command's own checks miss, a failed allocation ends it with its name.

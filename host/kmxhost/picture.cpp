@@ -14,6 +14,8 @@
 #include <stb_image_write.h>
 #include <zlib.h>
 
+#include "wide_samples.h"
+
 // stb's writer keeps this one out of its header, but gives it for exactly this use: a PNG in
 // memory, freed with free(), so that a failed allocation is told apart from a failed write.
 extern "C" unsigned char* stbi_write_png_to_mem(const unsigned char* pixels, int stride_bytes, int x, int y, int n,
@@ -191,6 +193,25 @@ IWICImagingFactory* Factory(HRESULT* result) {
     return factory;
 }
 
+// The formats of 16 bits a sample that the decoders give (PNG's grey, colour and colour with
+// alpha): read as they are and rounded here, since the platform's converter truncates them.
+bool WideLayoutOf(const WICPixelFormatGUID& format, WideLayout* layout) {
+    static const struct {
+        const GUID* format;
+        WideLayout layout;
+    } kWide[] = {
+        {&GUID_WICPixelFormat16bppGray, {1, true}},  {&GUID_WICPixelFormat48bppRGB, {3, true}},
+        {&GUID_WICPixelFormat48bppBGR, {3, false}},  {&GUID_WICPixelFormat64bppRGB, {4, true}},
+        {&GUID_WICPixelFormat64bppRGBA, {4, true}},  {&GUID_WICPixelFormat64bppBGRA, {4, false}},
+    };
+    for (const auto& wide : kWide)
+        if (IsEqualGUID(format, *wide.format)) {
+            *layout = wide.layout;
+            return true;
+        }
+    return false;
+}
+
 // A decoded picture's first frame, 24-bit blue-green-red, and its size.
 class Decoded {
 public:
@@ -222,27 +243,39 @@ public:
     int Width() const { return static_cast<int>(width_); }
     int Height() const { return static_cast<int>(height_); }
 
-    // The pixels into a bottom-up DIB of the same size. Every format converts to 32-bit BGRA
-    // (palettes, grey, 16 bits a channel and CMYK included), not all to 24-bit BGR: strips of
-    // rows go through a small buffer, their alpha dropped, as stb's reader dropped it.
+    // The pixels into a bottom-up DIB of the same size, through a strip of rows at a time.
+    // 16 bits a sample are read as they are and rounded; every other format converts to 32-bit
+    // BGRA (palettes, grey and CMYK included), not all to 24-bit BGR, its alpha dropped, as
+    // stb's reader dropped it.
     bool CopyTo(Picture* picture, const std::string& path, std::string* error) {
+        WICPixelFormatGUID native = {};
+        HRESULT result = frame_->GetPixelFormat(&native);
+        WideLayout wide = {};
+        const bool isWide = SUCCEEDED(result) && WideLayoutOf(native, &wide);
         Com<IWICBitmapSource> converted;
-        HRESULT result = WICConvertBitmapSource(GUID_WICPixelFormat32bppBGRA, frame_.Get(), converted.Out());
-        const UINT rowBytes = 4 * width_;
+        if (SUCCEEDED(result) && !isWide)
+            result = WICConvertBitmapSource(GUID_WICPixelFormat32bppBGRA, frame_.Get(), converted.Out());
+        IWICBitmapSource* source = isWide ? frame_.Get() : converted.Get();
+        const UINT rowBytes = (isWide ? 2 * wide.channels : 4) * width_;
+        // Rows enough for a few megabytes, and one at least, so that its size fits 32 bits.
+        const UINT stripRows = std::max(1u, std::min({kStripRows, height_, kStripBytes / rowBytes}));
         std::vector<uint8_t> strip;
         try {
-            strip.resize(static_cast<size_t>(rowBytes) * std::min(kStripRows, height_));
+            strip.resize(static_cast<size_t>(rowBytes) * stripRows);
         } catch (const std::bad_alloc&) {
             result = E_OUTOFMEMORY;
         }
-        for (UINT top = 0; SUCCEEDED(result) && top < height_; top += kStripRows) {
-            const UINT rows = std::min(kStripRows, height_ - top);
+        for (UINT top = 0; SUCCEEDED(result) && top < height_; top += stripRows) {
+            const UINT rows = std::min(stripRows, height_ - top);
             const WICRect rect = {0, static_cast<INT>(top), static_cast<INT>(width_), static_cast<INT>(rows)};
-            result = converted->CopyPixels(&rect, rowBytes, rowBytes * rows, strip.data());
+            result = source->CopyPixels(&rect, rowBytes, rowBytes * rows, strip.data());
             for (UINT y = 0; SUCCEEDED(result) && y < rows; ++y) {
                 const uint8_t* from = strip.data() + static_cast<size_t>(y) * rowBytes;
                 uint8_t* to = picture->Pixel(0, static_cast<int>(top + y));
-                for (UINT x = 0; x < width_; ++x, from += 4, to += 3) std::memcpy(to, from, 3);
+                if (isWide)
+                    WideToBgr(from, width_, wide, to);
+                else
+                    for (UINT x = 0; x < width_; ++x, from += 4, to += 3) std::memcpy(to, from, 3);
             }
         }
         if (FAILED(result)) *error = DecodeError(result, path, format_.name);
@@ -252,6 +285,7 @@ public:
 private:
     static constexpr UINT kMaxSide = 1u << 28;
     static constexpr UINT kStripRows = 64;
+    static constexpr UINT kStripBytes = 1u << 24;
     static constexpr uint64_t kMaxBytes = 0x7FFFFFFF;
     std::vector<uint8_t> bytes_;
     Format format_ = {};

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "config/dialog_ids.h"
 
@@ -34,9 +36,19 @@ public:
         started_ = CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
                                   &process_);
         CloseHandle(write);
+        // Read from the start: a program that prints more than the pipe holds would otherwise
+        // wait on its output before its dialog ever opens.
+        reader_ = std::thread([this] {
+            char buffer[4096];
+            DWORD got = 0;
+            while (ReadFile(read_, buffer, sizeof buffer, &got, nullptr) && got > 0)
+                for (DWORD i = 0; i < got; ++i)
+                    if (buffer[i] != '\r') output_.push_back(buffer[i]);  // a console program's text mode
+        });
     }
     ~Kmxhost() {
         if (started_ && WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(process_.hProcess, 1);
+        if (reader_.joinable()) reader_.join();  // the pipe ends with the program
         if (started_) {
             CloseHandle(process_.hProcess);
             CloseHandle(process_.hThread);
@@ -48,6 +60,7 @@ public:
     HWND Dialog(DWORD timeout = 15000) {
         const DWORD start = GetTickCount();
         while (started_ && GetTickCount() - start < timeout) {
+            if (Ended()) return nullptr;  // without a dialog
             found_ = nullptr;
             EnumWindows(&Kmxhost::Visit, reinterpret_cast<LPARAM>(this));
             if (found_ && GetDlgItem(found_, IDOK)) return found_;
@@ -56,17 +69,14 @@ public:
         return nullptr;
     }
 
+    bool Ended() const { return !started_ || WaitForSingleObject(process_.hProcess, 0) == WAIT_OBJECT_0; }
+
     // Everything the program printed, after it has ended.
     std::string Output(DWORD* exitCode) {
-        std::string output;
-        char buffer[512];
-        DWORD got = 0;
-        while (ReadFile(read_, buffer, sizeof buffer, &got, nullptr) && got > 0)
-            for (DWORD i = 0; i < got; ++i)
-                if (buffer[i] != '\r') output.push_back(buffer[i]);  // a console program's text mode
+        if (reader_.joinable()) reader_.join();
         WaitForSingleObject(process_.hProcess, 15000);
         GetExitCodeProcess(process_.hProcess, exitCode);
-        return output;
+        return output_;
     }
 
 private:
@@ -87,6 +97,8 @@ private:
     PROCESS_INFORMATION process_ = {};
     BOOL started_ = FALSE;
     HWND found_ = nullptr;
+    std::string output_;   // written by reader_ alone until it ends
+    std::thread reader_;
 };
 
 TEST(KmxhostConfigure, OkPrintsTheEditedKeyFrames) {
@@ -215,6 +227,28 @@ TEST(KmxhostConfigure, AMissingKeyFileIsCreatedOnOk) {
         else
             EXPECT_EQ(GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES) << output;
     }
+    DeleteFileA(path.c_str());
+}
+
+// A key file longer than the 65,536 movable blocks Wine gives a process, held twice while the
+// dialog is open (the host's keys and the copy it edits): it opens on key 0, and OK writes
+// back key 0's line alone, every other key as it was.
+TEST(KmxhostConfigure, AKeyFileOfAHundredThousandKeysIsEditedWhole) {
+    const std::string path = "kmxhost_test_long_keys.txt";
+    std::string original;
+    for (int t = 0; t < 100000; ++t) original += std::to_string(t) + (t % 2 ? " v " : " h ") + std::to_string(2 + t % 99) + "\n";
+    WriteFileText(path, original);
+    Kmxhost program("configure --keys " + path);
+    HWND dialog = program.Dialog(120000);
+    DWORD exitCode = 1;
+    ASSERT_NE(dialog, nullptr) << (program.Ended() ? "it said: " + program.Output(&exitCode) : "no dialog yet");
+    EXPECT_EQ(GetDlgItemInt(dialog, kControlSizeEdit, nullptr, FALSE), 2u);
+    SetDlgItemTextA(dialog, kControlSizeEdit, "55");
+    SendMessageA(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+    const std::string output = program.Output(&exitCode);
+    EXPECT_EQ(exitCode, 0u) << output.substr(output.size() - std::min<size_t>(output.size(), 500));
+    EXPECT_NE(output.find("  key 99999 at time 99999: vertical bands, size 11\nwritten to " + path), std::string::npos);
+    EXPECT_TRUE(ReadFileText(path) == "0 h 55\n" + original.substr(original.find('\n') + 1)) << "the file was not written back whole";
     DeleteFileA(path.c_str());
 }
 

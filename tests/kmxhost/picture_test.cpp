@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -75,6 +76,143 @@ Picture Noise(int width, int height, unsigned seed) {
                 picture.Pixel(x, y)[c] = static_cast<uint8_t>(seed >> 23);
             }
     return picture;
+}
+
+// Samples a pixel of PNG's colour types 0 (grey), 4 (grey, alpha), 2 (RGB) and 6 (RGBA).
+size_t ChannelsOf(uint8_t colourType) { return colourType == 0 ? 1 : colourType == 4 ? 2 : colourType == 2 ? 3 : 4; }
+
+// A PNG of any colour type and bit depth, written here sample by sample: stb writes 8 bits
+// only. `samples` holds the rows top first, each pixel's channels in PNG's order.
+std::string PngOf(uint32_t width, uint32_t height, uint8_t colourType, uint8_t depth,
+                  const std::vector<uint16_t>& samples) {
+    const size_t channels = ChannelsOf(colourType);
+    const size_t rowSamples = width * channels;
+    std::string rows;
+    for (uint32_t y = 0; y < height; ++y) {
+        rows.push_back('\0');  // no filter
+        for (size_t i = 0; i < rowSamples; ++i) {
+            const uint16_t v = samples[y * rowSamples + i];
+            if (depth == 16) rows.push_back(static_cast<char>(v >> 8));
+            rows.push_back(static_cast<char>(v));
+        }
+    }
+    uLongf packedSize = compressBound(static_cast<uLong>(rows.size()));
+    std::string packed(packedSize, '\0');
+    compress(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(rows.data()),
+             static_cast<uLong>(rows.size()));
+    packed.resize(packedSize);
+    auto bigEndian = [](uint32_t v) {
+        return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+                           static_cast<char>(v)};
+    };
+    auto chunk = [&](const char* type, const std::string& data) {
+        const std::string body = type + data;
+        const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()));
+        return bigEndian(static_cast<uint32_t>(data.size())) + body + bigEndian(static_cast<uint32_t>(crc));
+    };
+    const std::string header = bigEndian(width) + bigEndian(height) + std::string{static_cast<char>(depth),
+                                                                                  static_cast<char>(colourType), 0, 0, 0};
+    return std::string("\x89PNG\r\n\x1A\n", 8) + chunk("IHDR", header) + chunk("IDAT", packed) + chunk("IEND", "");
+}
+
+// The picture's pixels in memory order, blue-green-red, top row first.
+std::vector<uint8_t> BgrOf(const Picture& picture) {
+    std::vector<uint8_t> bgr;
+    for (int y = 0; y < picture.Height(); ++y) bgr.insert(bgr.end(), picture.Pixel(0, y), picture.Pixel(0, y) + 3 * picture.Width());
+    return bgr;
+}
+
+// What a PNG's samples should read as: its colour channels in blue-green-red order, alpha
+// dropped, grey repeated; each sample to 8 bits by `level`.
+template <typename Level>
+std::vector<uint8_t> ExpectedBgr(uint8_t colourType, const std::vector<uint16_t>& samples, Level level) {
+    const size_t channels = ChannelsOf(colourType);
+    std::vector<uint8_t> bgr;
+    for (size_t at = 0; at < samples.size(); at += channels) {
+        if (channels <= 2) {
+            bgr.insert(bgr.end(), 3, level(samples[at]));
+        } else {
+            bgr.push_back(level(samples[at + 2]));
+            bgr.push_back(level(samples[at + 1]));
+            bgr.push_back(level(samples[at]));
+        }
+    }
+    return bgr;
+}
+
+struct PngKind {
+    const char* name;
+    uint8_t colourType;
+};
+const PngKind kPngKinds[] = {{"grey", 0}, {"grey-alpha", 4}, {"rgb", 2}, {"rgba", 6}};
+
+// The same picture at 8 and at 16 bits a sample (each 8-bit level v as v * 257) reads as the
+// same bytes: every level in every channel, alpha 0 included, so that a converter that
+// truncates, rounds down or multiplies by alpha shows.
+TEST(Pictures, SixteenBitPngsReadAsTheSamePictureInEightBits) {
+    CreateDirectoryA("render_test_tmp", nullptr);
+    CreateDirectoryA(kScratch.c_str(), nullptr);
+    const uint32_t width = 16, height = 32;
+    for (const PngKind& kind : kPngKinds) {
+        const size_t channels = ChannelsOf(kind.colourType);
+        const bool alpha = kind.colourType == 4 || kind.colourType == 6;
+        std::vector<uint16_t> eight, sixteen;
+        for (uint32_t i = 0; i < width * height; ++i)
+            for (size_t c = 0; c < channels; ++c) {
+                const bool isAlpha = alpha && c == channels - 1;
+                const uint16_t v = isAlpha ? (i * 13 + 7 * (i >> 8)) & 255 : (i * 7 + c * 85 + (i >> 8) * 3) & 255;
+                eight.push_back(v);
+                sixteen.push_back(static_cast<uint16_t>(v * 257));
+            }
+        const std::vector<uint8_t> expected = ExpectedBgr(kind.colourType, eight, [](uint16_t v) { return static_cast<uint8_t>(v); });
+        for (const uint8_t depth : {8, 16}) {
+            const std::string path = kScratch + "\\levels-" + kind.name + "-" + std::to_string(depth) + ".png";
+            WriteBytes(path, PngOf(width, height, kind.colourType, depth, depth == 8 ? eight : sixteen));
+            Picture read;
+            std::string error;
+            ASSERT_TRUE(LoadPicture(path, &read, &error)) << error;
+            ASSERT_EQ(read.Width(), static_cast<int>(width)) << path;
+            ASSERT_EQ(read.Height(), static_cast<int>(height)) << path;
+            const std::vector<uint8_t> got = BgrOf(read);
+            size_t differing = 0;
+            for (size_t b = 0; b < got.size(); ++b) differing += got[b] != expected[b];
+            EXPECT_EQ(differing, 0u) << path << ": bytes unlike the 8-bit picture's, of " << got.size();
+        }
+    }
+}
+
+// 16-bit samples between two 8-bit levels read as the nearer one: both sides of every
+// half-way point at the ends and in the middle, and a sweep over the whole range.
+TEST(Pictures, SixteenBitSamplesRoundToTheNearestLevel) {
+    CreateDirectoryA("render_test_tmp", nullptr);
+    CreateDirectoryA(kScratch.c_str(), nullptr);
+    // Level n is 257 n; n + 0.5 lies between 257 n + 128 and 257 n + 129.
+    std::vector<uint16_t> values = {0, 1, 128, 129, 385, 386, 32767, 32768, 33024, 33025, 65149, 65150, 65406, 65407, 65535};
+    for (uint32_t v = 0; v < 65536; v += 61) values.push_back(static_cast<uint16_t>(v));
+    auto nearest = [](uint16_t v) { return static_cast<uint8_t>(std::lround(v / 257.0)); };
+    for (const PngKind& kind : kPngKinds) {
+        const size_t channels = ChannelsOf(kind.colourType);
+        const bool alpha = kind.colourType == 4 || kind.colourType == 6;
+        // Each value once in every colour channel, alpha full.
+        std::vector<uint16_t> samples;
+        for (size_t i = 0; i < values.size(); ++i)
+            for (size_t c = 0; c < channels; ++c)
+                samples.push_back(alpha && c == channels - 1 ? 65535 : values[(i + 5 * c) % values.size()]);
+        const uint32_t width = static_cast<uint32_t>(values.size());
+        const std::string path = kScratch + "\\rounding-" + kind.name + ".png";
+        WriteBytes(path, PngOf(width, 1, kind.colourType, 16, samples));
+        Picture read;
+        std::string error;
+        ASSERT_TRUE(LoadPicture(path, &read, &error)) << error;
+        const std::vector<uint8_t> got = BgrOf(read);
+        const std::vector<uint8_t> expected = ExpectedBgr(kind.colourType, samples, nearest);
+        ASSERT_EQ(got.size(), expected.size()) << path;
+        size_t differing = 0, first = 0;
+        for (size_t b = got.size(); b-- > 0;)
+            if (got[b] != expected[b]) ++differing, first = b;
+        EXPECT_EQ(differing, 0u) << path << ": bytes unlike the nearest level, of " << got.size() << "; the first, "
+                                 << first << ", is " << int{got[first]} << " for " << int{expected[first]};
+    }
 }
 
 // A picture read, or false and one line that names the file and starts as kmxhost's do.

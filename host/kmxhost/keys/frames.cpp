@@ -128,7 +128,7 @@ std::string FormatKeyFile(const KeyFile& file, const std::vector<KeyFrame>& keys
     }
     for (; old < file.keys.size(); ++old) dropped[file.keyLines[old]] = true;
 
-    std::string text = file.byteOrderMark ? kByteOrderMark : "";
+    std::string text;  // the lines; the byte-order mark goes before them at the end
     auto addLines = [&](const std::vector<std::string>& more) {
         // A new line after a last line without an ending needs one first.
         if (!more.empty() && !text.empty() && text.back() != '\n') text += file.lineEnding;
@@ -143,7 +143,7 @@ std::string FormatKeyFile(const KeyFile& file, const std::vector<KeyFrame>& keys
         addLines(added[i]);
     }
     if (firstKeyLine == lines.size()) addLines(added[lines.size()]);
-    return text;
+    return file.byteOrderMark ? kByteOrderMark + text : text;
 }
 
 bool CheckKeyTimes(const std::vector<KeyFrame>& keys, std::string* error) {

@@ -61,26 +61,38 @@ TEST(KeyFile, ByteOrderMarkAndLineEnding) {
 // comment on a key's line goes with that key, and new lines take the file's line ending.
 TEST(KeyFile, WriteBackChangesOnlyTheLinesOfChangedKeys) {
     const std::string original = "# my clip\r\n\r\n0   h 10   # start\r\n# the middle\r\n\t12\tv\t70\r\n\r\n30 h 5 # end";
+    const std::string bom = "\xEF\xBB\xBF";
     struct Case {
         const char* what;
+        std::string before;
         std::vector<KeyFrame> keys;
         std::string written;
     };
     const Case cases[] = {
-        {"nothing edited", {{0, 0, 10}, {12, 1, 70}, {30, 0, 5}}, original},
-        {"a size", {{0, 0, 10}, {12, 1, 33}, {30, 0, 5}},
+        {"nothing edited", original, {{0, 0, 10}, {12, 1, 70}, {30, 0, 5}}, original},
+        {"a size", original, {{0, 0, 10}, {12, 1, 33}, {30, 0, 5}},
          "# my clip\r\n\r\n0   h 10   # start\r\n# the middle\r\n\t12 v 33\r\n\r\n30 h 5 # end"},
-        {"a direction, with its comment", {{0, 1, 10}, {12, 1, 70}, {30, 0, 5}},
+        {"a direction, with its comment", original, {{0, 1, 10}, {12, 1, 70}, {30, 0, 5}},
          "# my clip\r\n\r\n0 v 10   # start\r\n# the middle\r\n\t12\tv\t70\r\n\r\n30 h 5 # end"},
-        {"keys added before, between and after", {{0, 0, 10}, {4, 1, 4}, {12, 1, 70}, {30, 0, 5}, {40, 0, 9}},
+        {"keys added before, between and after", original, {{0, 0, 10}, {4, 1, 4}, {12, 1, 70}, {30, 0, 5}, {40, 0, 9}},
          "# my clip\r\n\r\n0   h 10   # start\r\n4 v 4\r\n# the middle\r\n\t12\tv\t70\r\n\r\n30 h 5 # end\r\n40 h 9\r\n"},
-        {"a key gone, with its comment", {{0, 0, 10}, {12, 1, 70}},
+        {"a key gone, with its comment", original, {{0, 0, 10}, {12, 1, 70}},
          "# my clip\r\n\r\n0   h 10   # start\r\n# the middle\r\n\t12\tv\t70\r\n\r\n"},
+        // The byte-order mark is no line: a key before a first line that is a key goes right
+        // after the mark, and one after a last line without an ending still gets a line break.
+        {"a key before the first, after a byte-order mark", bom + "5 h 10\r\n9 v 20\r\n", {{0, 1, 3}, {5, 0, 10}, {9, 1, 20}},
+         bom + "0 v 3\r\n5 h 10\r\n9 v 20\r\n"},
+        {"the first key replaced, after a byte-order mark", bom + "5 h 10\r\n", {{0, 1, 3}},
+         bom + "0 v 3\r\n"},
+        {"a key after a last line without an ending", bom + "5 h 10", {{5, 0, 10}, {9, 1, 20}},
+         bom + "5 h 10\n9 v 20\n"},
+        {"a key before the first, with no byte-order mark", "5 h 10\n", {{0, 1, 3}, {5, 0, 10}},
+         "0 v 3\n5 h 10\n"},
     };
-    KeyFile file;
     std::string error;
-    ASSERT_TRUE(ParseKeyFile(original, &file, &error)) << error;
     for (const Case& c : cases) {
+        KeyFile file;
+        ASSERT_TRUE(ParseKeyFile(c.before, &file, &error)) << c.what << ": " << error;
         const std::string text = FormatKeyFile(file, c.keys);
         EXPECT_EQ(text, c.written) << c.what;
         KeyFile again;

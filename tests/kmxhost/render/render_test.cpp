@@ -157,6 +157,41 @@ TEST(RawStream, WithoutKeysTheSampleClipKeysApply) {
     EXPECT_TRUE(run.out == expected);
 }
 
+// A key file of as many keys as frames, one at every time, so that frame t shows key t's own
+// options: 65,536 keys, the most movable blocks a process holds under Wine, and well past it.
+// Each key's options differ from its neighbours', so a key lost or a lookup that stops short
+// shows in the frames after it.
+TEST(RawStream, EveryKeyOfALongKeyFileIsUsed) {
+    const std::string folder = Folder();
+    const TestFrame source = RandomFrames(12, 10, 1, 21)[0];
+    const std::string frame = RawBytes({source});
+    auto optionsAt = [](uint32_t t) { return Options{static_cast<int32_t>(t / 3 % 2), static_cast<int32_t>(2 + t * 7 % 5)}; };
+    std::string expected[2][7];  // by direction and size
+    for (int32_t direction = 0; direction < 2; ++direction)
+        for (int32_t size = 2; size < 7; ++size) expected[direction][size] = RawBytes({Expected(source, {direction, size})});
+    for (const uint32_t count : {65536u, 100000u}) {
+        std::string keys, input;
+        for (uint32_t t = 0; t < count; ++t) {
+            const Options options = optionsAt(t);
+            keys += std::to_string(t) + (options.direction ? " v " : " h ") + std::to_string(options.size) + "\n";
+            input += frame;
+        }
+        const std::string path = folder + "\\keys-" + std::to_string(count) + ".txt";
+        WriteText(path, keys);
+        const ProgramRun run = RunKmxhost("render --raw 12x10 --quiet --keys " + path, input);
+        EXPECT_EQ(run.exitCode, 0u) << count << " keys: " << run.err;
+        EXPECT_EQ(run.err, "") << count << " keys";
+        ASSERT_EQ(run.out.size(), input.size()) << count << " keys";
+        size_t wrong = 0, first = 0;
+        for (uint32_t t = count; t-- > 0;) {
+            const Options options = optionsAt(t);
+            if (run.out.compare(t * frame.size(), frame.size(), expected[options.direction][options.size]) != 0)
+                ++wrong, first = t;
+        }
+        EXPECT_EQ(wrong, 0u) << count << " keys: frames unlike their key's options, the first at time " << first;
+    }
+}
+
 // Forced on where standard error is no terminal: the last line counts every frame.
 TEST(RawStream, ProgressShowsFramesAndTheirTotal) {
     const std::vector<TestFrame> frames = RandomFrames(16, 8, 3, 2);
@@ -351,6 +386,10 @@ TEST(BadInput, OneLineAndNothingWritten) {
         {"validate a.kmx b.kmx", "", "kmxhost validate: unexpected argument b.kmx"},
         {"configure --vertical", "", "kmxhost configure: unknown option --vertical"},
         {"configure --keys " + folder + "\\keys-bad.txt", "", "kmxhost: " + folder + "\\keys-bad.txt: line 2: "},
+        {"rendr", "", "kmxhost: unknown command rendr; see kmxhost --help\n"},
+        {"rendr --raw 16x8", frame, "kmxhost: unknown command rendr; see kmxhost --help\n"},
+        {"help rendr", "", "kmxhost help: unknown command rendr; see kmxhost --help\n"},
+        {"help render --frames", "", "kmxhost help: unexpected argument --frames; see kmxhost --help\n"},
     };
     for (const Case& c : cases) {
         const ProgramRun run = RunKmxhost(c.arguments, c.input);
@@ -396,9 +435,6 @@ TEST(Help, EveryFormOnStandardOutput) {
         EXPECT_EQ(out.rfind(c.shown[0], 0), 0u) << c.arguments << "\n  said: " << out;
         for (const std::string& part : c.shown) EXPECT_NE(out.find(part), std::string::npos) << c.arguments << ": " << part;
     }
-    const ProgramRun unknown = RunKmxhost("help rendr");
-    EXPECT_EQ(unknown.exitCode, 2u);
-    EXPECT_EQ(unknown.err.rfind("kmxhost help: unknown command rendr\n", 0), 0u) << unknown.err;
 }
 
 // The project's version, and the words the module's descriptor gives a host to check it by.
@@ -433,10 +469,24 @@ TEST(BadInput, AHostileJpegIsOneLineAndExitOne) {
     }
 }
 
-TEST(BadInput, AnUnknownCommandSaysSoBeforeTheUsage) {
-    const ProgramRun run = RunKmxhost("rendr --raw 16x8");
-    EXPECT_EQ(run.exitCode, 2u);
-    EXPECT_EQ(run.err.rfind("kmxhost: unknown command rendr\n\nusage: kmxhost COMMAND", 0), 0u) << run.err;
+// A wrong command line is exit code 2 (a run that failed is 1), so that a script tells them
+// apart; only no command at all shows the whole usage.
+TEST(BadInput, AWrongCommandLineIsExitCodeTwo) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"rendr", "kmxhost: unknown command rendr"},
+        {"help rendr", "kmxhost help: unknown command rendr"},
+        {"render --outt x", "kmxhost render: unknown option --outt"},
+        {"sample --out", "kmxhost sample: option --out needs a value"},
+        {"validate a.kmx b.kmx", "kmxhost validate: unexpected argument b.kmx"},
+        {"--version now", "kmxhost --version: unexpected argument now"},
+        {"", "usage: kmxhost COMMAND [ARGUMENTS]\n"},
+    };
+    for (const auto& [arguments, error] : cases) {
+        const ProgramRun run = RunKmxhost(arguments);
+        EXPECT_EQ(run.exitCode, 2u) << arguments;
+        EXPECT_EQ(run.err.rfind(error, 0), 0u) << arguments << "\n  said: " << run.err;
+        EXPECT_EQ(run.out, "") << arguments;
+    }
 }
 
 }  // namespace
