@@ -21,9 +21,10 @@ if [ "$(cat "$prefix/.kmx-ready" 2>/dev/null)" != "$settings" ]; then
   # Without a window manager every dialog close waits 2 s unless Wine manages no windows.
   "$loader" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1
   # No debugger on a crash, in the 32- and the 64-bit view: winedbg --auto, which the AeDebug
-  # key starts, attaches to the crashed process, and once any thread of it has ended, the
-  # process then exits with 0 on the Unix side (its Windows exit code stays 0xC0000005). With
-  # no debugger to start, a crash exits with the exception's code (5 for a page fault).
+  # key names, attaches to the crashed process, and the process can then exit with 0 on the
+  # Unix side (every time in 64-bit programs, once a thread has ended in 32-bit ones), though
+  # its Windows exit code stays 0xC0000005. With no debugger to start, a crash exits with the
+  # exception code's low byte (5 for a page fault).
   for view in 32 64; do
     "$loader" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /d '' /f \
       /reg:$view </dev/null >/dev/null 2>&1
