@@ -25,8 +25,12 @@ pipe() {
   fi
   cat "$2.err" >&2
   # kmxhost's own end: its exit code, and no crash of Wine's after the last frame.
+  if "$(dirname "$0")/../../../scripts/wine-crash-lines.sh" "$2.err" >/dev/null; then
+    echo "FAIL: kmxhost render crashed in the pipe ($1)"
+    return 1
+  fi
   render_status=$(cat "$2.status" 2>/dev/null)
-  if [ "$render_status" != 0 ] || "$(dirname "$0")/../../../scripts/wine-crash-lines.sh" "$2.err"; then
+  if [ "$render_status" != 0 ]; then
     echo "FAIL: kmxhost render ended with ${render_status:-no exit code} in the pipe ($1)"
     return 1
   fi
