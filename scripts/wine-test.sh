@@ -40,9 +40,8 @@ grep -v -E 'fixme:|(err|warn):heap' "$work/err" >&2
 failed=0
 fail() { echo "wine-test: FAILED: $*"; failed=1; }
 [ $status -eq 0 ] || fail "exit code $status"
-if crash=$("$here/wine-crash-lines.sh" "$work/out" "$work/err" | head -n 1) && [ -n "$crash" ]; then
-  fail "Wine reports an unhandled exception: $crash"
-fi
+crash=$("$here/wine-crash-lines.sh" "$work/out" "$work/err" | head -n 1)
+[ -z "$crash" ] || fail "Wine reports an unhandled exception: $crash"
 if [ -z "$end_line" ]; then
   summary=$(grep -a -m 1 '<testsuites ' "$work/result.xml" 2>/dev/null)
   attribute() { printf '%s\n' "$summary" | sed -n "s/.* $1=\"\([0-9]*\)\".*/\1/p"; }
