@@ -35,20 +35,33 @@ function(_wine_test_properties name display)
   set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "${fixtures}" TIMEOUT 300)
 endfunction()
 
-# add_wine_test(NAME TARGET [DISPLAY] [ARGS ...]): one test process per group of cases, since
-# each Wine process costs a fraction of a second.
-function(add_wine_test name target)
-  cmake_parse_arguments(PARSE_ARGV 2 WT "DISPLAY" "" "ARGS")
-  add_test(NAME ${name} COMMAND ${target} ${WT_ARGS} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+# Every test program runs through scripts/wine-test.sh, which passes it only when it ran to its
+# own end: exit code 0, no unhandled exception reported by Wine, and a GoogleTest program's XML
+# result with no failure, or another program's last line (END_LINE).
+function(_add_wine_test name target heap)
+  cmake_parse_arguments(PARSE_ARGV 3 WT "DISPLAY" "END_LINE" "ARGS")
+  set(options)
+  if(heap)
+    list(APPEND options --heap)
+  endif()
+  if(DEFINED WT_END_LINE)
+    list(APPEND options --end-line ${WT_END_LINE})
+  endif()
+  add_test(NAME ${name}
+    COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine-test.sh ${options} ${WINE_RUN} $<TARGET_FILE:${target}> ${WT_ARGS}
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
   _wine_test_properties(${name} ${WT_DISPLAY})
 endfunction()
 
-# add_wine_heap_test(NAME TARGET [DISPLAY] [ARGS ...]): like add_wine_test, under Wine's heap
-# checks (scripts/wine-heap-check.sh); the test fails on any heap report of Wine's.
+# add_wine_test(NAME TARGET [DISPLAY] [END_LINE TEXT] [ARGS ...]): one test process per group of
+# cases, since each Wine process costs a fraction of a second. A GoogleTest program unless
+# END_LINE names the line another program ends with.
+function(add_wine_test name target)
+  _add_wine_test(${name} ${target} OFF ${ARGN})
+endfunction()
+
+# add_wine_heap_test(NAME TARGET [DISPLAY] [END_LINE TEXT] [ARGS ...]): like add_wine_test, under
+# Wine's heap checks; the test fails on any heap report of Wine's.
 function(add_wine_heap_test name target)
-  cmake_parse_arguments(PARSE_ARGV 2 WT "DISPLAY" "" "ARGS")
-  add_test(NAME ${name}
-    COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine-heap-check.sh ${WINE_RUN} $<TARGET_FILE:${target}> ${WT_ARGS}
-    WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
-  _wine_test_properties(${name} ${WT_DISPLAY})
+  _add_wine_test(${name} ${target} ON ${ARGN})
 endfunction()

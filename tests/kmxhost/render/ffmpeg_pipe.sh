@@ -15,12 +15,23 @@ mkdir -p "$work"
 pipe() {
   timeout -k 5 120 sh -c '
     ffmpeg -nostdin -loglevel error -f lavfi -i testsrc2=s=320x240:r=25:d=2 -f rawvideo -pix_fmt bgr24 - |
-      "$1" "$2" render --raw 320x240 --key 0:h:10 --key 99:v:70 |
+      { "$1" "$2" render --raw 320x240 --key 0:h:10 --key 99:v:70 2>"$3.err"; echo $? >"$3.status"; } |
       ffmpeg -nostdin -loglevel error -y -f rawvideo -pix_fmt bgr24 -s 320x240 -r 25 -i - "$3"' \
     sh "$1" "$kmxhost" "$2"
   status=$?
   if [ $status -eq 124 ] || [ $status -eq 137 ]; then
     echo "FAIL: the pipe did not end within 120 s ($1)"
+    return 1
+  fi
+  cat "$2.err" >&2
+  # kmxhost's own end: its exit code, and no crash of Wine's after the last frame.
+  if "$(dirname "$0")/../../../scripts/wine-crash-lines.sh" "$2.err" >/dev/null; then
+    echo "FAIL: kmxhost render crashed in the pipe ($1)"
+    return 1
+  fi
+  render_status=$(cat "$2.status" 2>/dev/null)
+  if [ "$render_status" != 0 ]; then
+    echo "FAIL: kmxhost render ended with ${render_status:-no exit code} in the pipe ($1)"
     return 1
   fi
   frames=$(ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames -of csv=p=0 "$2")

@@ -13,6 +13,8 @@ rm -rf "$work"
 mkdir -p "$work"
 failed=0
 fail() { echo "FAIL: $*"; failed=1; }
+# Wine's report of an exception no one handled: an exit code alone could hide a crash.
+crashed() { "$(dirname "$0")/../../../scripts/wine-crash-lines.sh" "$1"; }
 
 # --- Ctrl-C ---------------------------------------------------------------------------------
 frame_bytes=$((16 * 8 * 3))
@@ -34,6 +36,7 @@ err=$(tr -d '\r' <"$work/err.txt")
 last=$(printf '%s\n' "$err" | tail -n 1)
 before=$(printf '%s\n' "$err" | tail -n 2 | head -n 1)
 [ $status -eq 130 ] || fail "an interrupted render exited with $status, not 130: $err"
+crashed "$work/err.txt" && fail "an interrupted render crashed"
 frames=$(printf '%s\n' "$last" | sed -n 's/^kmxhost: interrupted: \([0-9]*\) frames\{0,1\} written whole$/\1/p')
 if [ -z "$frames" ]; then
   fail "the last line is not the count of frames written: \"$last\""
@@ -61,6 +64,7 @@ out="$work/limited"
 status=$?
 err=$(tr -d '\r' <"$work/limited.err")
 [ $status -eq 1 ] || fail "a failed write exited with $status, not 1: $err"
+crashed "$work/limited.err" && fail "a failed write crashed"
 case $err in
   "kmxhost: cannot write $out/frame-0000.png: "?*) ;;
   *) fail "a failed write does not give the frame and a reason: \"$err\"" ;;
