@@ -56,8 +56,9 @@ public:
         CloseHandle(read_);
     }
 
-    // The program's settings dialog, once it is up.
-    HWND Dialog(DWORD timeout = 15000) {
+    // The program's settings dialog, once it is up. The limit is generous: a busy machine can take
+    // many seconds to start a Wine process.
+    HWND Dialog(DWORD timeout = 120000) {
         const DWORD start = GetTickCount();
         while (started_ && GetTickCount() - start < timeout) {
             if (Ended()) return nullptr;  // without a dialog
@@ -74,7 +75,7 @@ public:
     // Everything the program printed, after it has ended.
     std::string Output(DWORD* exitCode) {
         if (reader_.joinable()) reader_.join();
-        WaitForSingleObject(process_.hProcess, 15000);
+        WaitForSingleObject(process_.hProcess, 120000);
         GetExitCodeProcess(process_.hProcess, exitCode);
         return output_;
     }
