@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "interface/records.h"
+#include "module/interface/records.h"
 
 class ImportHook;
 

@@ -2,7 +2,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include "interface/kmx32.h"
+#include "module/interface/kmx32.h"
 
 // range: low word the upper bound, high word the lower bound, as UDM_SETRANGE takes it.
 extern "C" int WINAPI InitSpinBox(HWND dialog, HWND upDown, int range, int buddyId, int position) {

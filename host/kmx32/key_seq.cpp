@@ -1,7 +1,7 @@
 // The host library's key-sequence operations.
 #include <cstring>
 
-#include "interface/kmx32.h"
+#include "module/interface/kmx32.h"
 #include "options_at.h"
 
 namespace {

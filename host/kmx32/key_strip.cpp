@@ -7,7 +7,7 @@
 
 #include <cstdlib>
 
-#include "interface/dialog.h"
+#include "module/interface/dialog.h"
 #include "viewer.h"
 
 namespace {

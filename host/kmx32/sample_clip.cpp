@@ -3,7 +3,7 @@
 #include <new>
 #include <vector>
 
-#include "interface/kmx32.h"
+#include "module/interface/kmx32.h"
 #include "options_at.h"
 
 extern "C" int WINAPI RenderSampleClip(SampleClipRequest* request, ParamProc paramProc,

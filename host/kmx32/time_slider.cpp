@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "interface/dialog.h"
+#include "module/interface/dialog.h"
 #include "viewer.h"
 
 namespace {

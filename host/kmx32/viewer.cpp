@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "interface/dialog.h"
-#include "interface/kmx32.h"
+#include "module/interface/dialog.h"
+#include "module/interface/kmx32.h"
 #include "options_at.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "interface/dialog.h"
+#include "module/interface/dialog.h"
 
 struct Viewer {
     HWND dialog = nullptr;

@@ -8,7 +8,7 @@
 #include "host/kmx32/kmx32_host.h"
 #include "host/kmxhost/keys/file.h"
 #include "host/kmxhost/keys/sequence.h"
-#include "interface/kmx32.h"
+#include "module/interface/kmx32.h"
 #include "module.h"
 #include "picture.h"
 

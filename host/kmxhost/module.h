@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "interface/records.h"
+#include "module/interface/records.h"
 
 struct LoadedModule {
     using ActionFn = int(WINAPI*)(int, ActionRecord*);

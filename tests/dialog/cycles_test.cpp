@@ -8,7 +8,7 @@
 #include "harness.h"
 #include "inspect/block_watch.h"
 #include "inspect/heap_check.h"
-#include "interface/kmx32.h"
+#include "module/interface/kmx32.h"
 
 namespace {
 

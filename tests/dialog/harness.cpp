@@ -11,7 +11,7 @@
 
 #include "host/kmx32/kmx32_host.h"
 #include "import_patch.h"
-#include "interface/kmx32.h"
+#include "module/interface/kmx32.h"
 #include "reference/mirror_reference.h"
 
 namespace {

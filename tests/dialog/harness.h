@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "config/dialog_ids.h"
-#include "interface/dialog.h"
+#include "module/config/dialog_ids.h"
+#include "module/interface/dialog.h"
 #include "reference/frame.h"
 
 struct LoadedMirror {

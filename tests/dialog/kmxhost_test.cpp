@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "config/dialog_ids.h"
+#include "module/config/dialog_ids.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The stand-in host library's key sequences: lookup, duplication and release.
 #include <gtest/gtest.h>
 
-#include "interface/kmx32.h"
+#include "module/interface/kmx32.h"
 
 namespace {
 

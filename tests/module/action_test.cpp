@@ -3,7 +3,7 @@
 
 #include "cp950_texts.h"
 #include "inspect/callback_capture.h"
-#include "interface/kmx32.h"
+#include "module/interface/kmx32.h"
 #include "loaded_module.h"
 #include "reference/frame.h"
 #include "reference/mirror_reference.h"

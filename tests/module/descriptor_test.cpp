@@ -8,7 +8,7 @@
 
 #include "cp950_texts.h"
 #include "inspect/import_hook.h"
-#include "interface/kmx32.h"
+#include "module/interface/kmx32.h"
 #include "loaded_module.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "interface/records.h"
+#include "module/interface/records.h"
 
 struct Mirror {
     HMODULE handle;

@@ -7,7 +7,7 @@
 
 #include "hosted_module.h"
 #include "random_calls.h"
-#include "interface/kmx32.h"
+#include "module/interface/kmx32.h"
 
 namespace {
 

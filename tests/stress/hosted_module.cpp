@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "interface/kmx32.h"
+#include "module/interface/kmx32.h"
 #include "reference/mirror_reference.h"
 
 bool HostedModule::Load(std::string* error) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "effect/global_heap.h"
-#include "interface/kmx32.h"
+#include "module/interface/kmx32.h"
 
 bool NewKeySeq(const std::vector<KeyFrame>& keys, int32_t endTime, KeySeq* sequence) {
     *sequence = {};

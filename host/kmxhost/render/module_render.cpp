@@ -4,7 +4,7 @@
 
 #include "host/kmxhost/commands.h"
 #include "host/kmxhost/keys/sequence.h"
-#include "interface/kmx32.h"
+#include "module/interface/kmx32.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "frames.h"
-#include "interface/kmx32.h"
+#include "module/interface/kmx32.h"
 #include "validate.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // saying so through the host's messageProc, as a module reports a failed render.
 #include <cstring>
 
-#include "interface/records.h"
+#include "module/interface/records.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // of the validator reports them all.
 #include <cstring>
 
-#include "interface/kmx32.h"
-#include "interface/records.h"
+#include "module/interface/kmx32.h"
+#include "module/interface/records.h"
 
 namespace {
 

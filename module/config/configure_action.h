@@ -1,6 +1,6 @@
 // kmAction code 0: the settings dialog on a duplicate of the host's key frames.
 #pragma once
 
-#include "interface/records.h"
+#include "module/interface/records.h"
 
 int ConfigureAction(ActionRecord* record);

@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "interface/module.h"
+#include "module/interface/module.h"
 
 extern "C" int WINAPI kmExpress(FilterInfo* destination) {
     if (destination) std::memcpy(destination, g_filterTable, sizeof g_filterTable);

@@ -1,6 +1,6 @@
 // kmGetInfo: default options for new keys, the sample clip and the help context.
-#include "interface/kmx32.h"
-#include "interface/module.h"
+#include "module/interface/kmx32.h"
+#include "module/interface/module.h"
 
 namespace {
 

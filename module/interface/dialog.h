@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-#include "interface/records.h"
+#include "module/interface/records.h"
 
 enum HostControl : int {
     kControlSourcePicture = 220,

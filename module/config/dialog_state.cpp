@@ -1,4 +1,4 @@
-#include "config/dialog_state.h"
+#include "module/config/dialog_state.h"
 
 DialogContext* openContext = nullptr;
 HWND sizeEdit = nullptr;

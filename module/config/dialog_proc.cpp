@@ -4,12 +4,12 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include "config/dialog_ids.h"
-#include "config/dialog_proc.h"
-#include "config/dialog_state.h"
-#include "interface/dialog.h"
-#include "interface/kmx32.h"
-#include "interface/module.h"
+#include "module/config/dialog_ids.h"
+#include "module/config/dialog_proc.h"
+#include "module/config/dialog_state.h"
+#include "module/interface/dialog.h"
+#include "module/interface/kmx32.h"
+#include "module/interface/module.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include "interface/records.h"
+#include "module/interface/records.h"
 
 extern HINSTANCE g_moduleHandle;    // loads every string of the module
 extern FilterInfo g_filterTable[1]; // the descriptor table handed out by kmExpress

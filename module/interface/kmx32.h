@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "interface/records.h"
+#include "module/interface/records.h"
 
 struct DialogContext;
 

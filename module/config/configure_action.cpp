@@ -1,12 +1,12 @@
 // The configure action: the settings dialog edits a duplicate of the host's key frames,
 // which replaces the host's sequence on OK and is released on any other ending.
-#include "config/configure_action.h"
+#include "module/config/configure_action.h"
 
-#include "config/dialog_ids.h"
-#include "config/dialog_proc.h"
-#include "interface/dialog.h"
-#include "interface/kmx32.h"
-#include "interface/module.h"
+#include "module/config/dialog_ids.h"
+#include "module/config/dialog_proc.h"
+#include "module/interface/dialog.h"
+#include "module/interface/kmx32.h"
+#include "module/interface/module.h"
 
 int ConfigureAction(ActionRecord* record) {
     // Nothing to edit: answered as the render actions answer it, with no dialog and no message.

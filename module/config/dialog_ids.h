@@ -1,8 +1,8 @@
 // Control ids of the module's dialog template 100 that are its own; the host's controls in
-// the same template are in interface/dialog.h.
+// the same template are in module/interface/dialog.h.
 #pragma once
 
-#include "interface/dialog.h"
+#include "module/interface/dialog.h"
 
 enum DialogControl : int {
     kDialogTemplate = 100,

@@ -1,10 +1,10 @@
 // The typed-size check: every two seconds while the size field has the focus, a text that is
 // not a band size is complained about and replaced by the stored size.
-#include "config/dialog_ids.h"
-#include "config/dialog_proc.h"
-#include "config/dialog_state.h"
-#include "interface/dialog.h"
-#include "interface/module.h"
+#include "module/config/dialog_ids.h"
+#include "module/config/dialog_proc.h"
+#include "module/config/dialog_state.h"
+#include "module/interface/dialog.h"
+#include "module/interface/module.h"
 
 namespace {
 

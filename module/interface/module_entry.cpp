@@ -1,7 +1,7 @@
 // The module entry: at process attach, store the handle and fill the descriptor.
 #include <cstring>
 
-#include "interface/module.h"
+#include "module/interface/module.h"
 
 HINSTANCE g_moduleHandle = nullptr;
 FilterInfo g_filterTable[1] = {};

@@ -2,9 +2,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "config/configure_action.h"
-#include "interface/kmx32.h"
-#include "interface/module.h"
+#include "module/config/configure_action.h"
+#include "module/interface/kmx32.h"
+#include "module/interface/module.h"
 
 namespace {
 
