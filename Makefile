@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # The two commands of the README. Both install what is missing first (scripts/setup.sh).
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60

@@ -1,4 +1,7 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # wine-heap-check.sh WINE_RUN PROGRAM [ARGS...]: runs a Windows program under Wine's heap
 # checks (WINEDEBUG=warn+heap, +pid to tell processes apart) and fails when the program fails
 # or when Wine reports anything about a heap. The program's own output passes through.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The frei0r entry points: one instance is a render run of the engine (construct begins it,
 // destruct ends it), and each update renders one frame through MirrorRenderProc. Frames are
 // 32-bit pixels, top row first, width * 4 bytes a row: a top-down frame of 4-byte pixels,

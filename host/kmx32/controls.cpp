@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Set-up of the dialog's common controls. A range of 0 moves only the position.
 #include <windows.h>
 #include <commctrl.h>

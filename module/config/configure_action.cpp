@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The configure action: the settings dialog edits a duplicate of the host's key frames,
 // which replaces the host's sequence on OK and is released on any other ending.
 #include "module/config/configure_action.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Control ids of the module's dialog template 100 that are its own; the host's controls in
 // the same template are in module/interface/dialog.h.
 #pragma once

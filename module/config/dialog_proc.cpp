@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // MirrorDlgProc: the module's side of the settings dialog. The host's HostViewerProc passes
 // it the messages of dialog 100; every edit goes into the block of the context's currentKey,
 // a key of the duplicated sequence.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The settings dialog's procedure, which the host's HostViewerProc passes messages on to, and
 // the two-second check of a typed band size.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The settings dialog's module-wide state: one set for the whole module, so one settings
 // dialog is open at a time. Written only by the dialog procedure and the size check.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The typed-size check: every two seconds while the size field has the focus, a text that is
 // not a band size is complained about and replaced by the stored size.
 #include "module/config/dialog_ids.h"

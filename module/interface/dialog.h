@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // What a module's settings dialog and the host's preview dialog share: the controls the host
 // runs inside the module's template, the context the host hands over, and the key strip's
 // messages. The module's own controls are its business alone.

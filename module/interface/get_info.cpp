@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // kmGetInfo: default options for new keys, the sample clip and the help context.
 #include "module/interface/kmx32.h"
 #include "module/interface/module.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The host library Kmx32.dll: everything the module calls in it. Imported by undecorated
 // name (see kmx32_imports.def); all __stdcall.
 #pragma once

@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 """Writes bitmap 400, the host's button pictures: python3 make_bitmap.py OUT.bmp
 
 An 80 x 15 DIB, 4 bits a pixel, the standard Windows 16-colour palette, rows bottom-up, light

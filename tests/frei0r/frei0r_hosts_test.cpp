@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // bandmirror.so inside the real hosts: Debian's ffmpeg, gst-launch-1.0 and melt load it from
 // the build tree and render frames, which must be byte-equal to the loop-form reference on
 // the same input frames. A host or its frei0r support that is missing fails the test.

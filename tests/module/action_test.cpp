@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // kmAction codes 1 to 4 as a host drives them, with the stand-in host library's key lookup.
 #include <gtest/gtest.h>
 
