@@ -80,8 +80,8 @@ void f0r_get_plugin_info(f0r_plugin_info_t* info) {
     // Whole pixels move, whatever their channels: any 32-bit order goes through unconverted.
     info->color_model = F0R_COLOR_MODEL_PACKED32;
     info->frei0r_version = FREI0R_MAJOR_VERSION;
-    info->major_version = 1;
-    info->minor_version = 0;
+    info->major_version = BANDMIRROR_VERSION_MAJOR;
+    info->minor_version = BANDMIRROR_VERSION_MINOR;
     info->num_params = bandmirror::kParamCount;
     info->explanation =
         "Cuts the frame into bands of rows (or of columns) and shows in each band the picture around it "
