@@ -6,7 +6,8 @@ JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 
 .PHONY: all setup demo test test-native test-asan test-tsan test-win32 test-win64 package package-install-check fuzz \
-        bench bench-frei0r bench-png install-frei0r install-frei0r-files install-editors uninstall-editors clean
+        bench bench-frei0r bench-png install-frei0r install-frei0r-files install-editors uninstall-editors \
+        install-kmxhost uninstall-kmxhost clean
 
 all: demo
 
@@ -130,6 +131,19 @@ uninstall-editors:
 	rm -f "$(SHOTCUT_FILTERS)/bandmirror/meta.qml" "$(SHOTCUT_FILTERS)/bandmirror/ui.qml"
 	if [ -d "$(SHOTCUT_FILTERS)/bandmirror" ]; then rmdir "$(SHOTCUT_FILTERS)/bandmirror"; fi
 	if [ -f "$(FLOWBLADE_FILTERS_XML)" ]; then scripts/flowblade-entry.py remove "$(FLOWBLADE_FILTERS_XML)"; fi
+
+# A `kmxhost` command in ~/.local/bin (KMXHOST_BIN=DIR elsewhere) that runs the built kmxhost.exe
+# through the tree's wine-run; the tree's Wine prefix is made here, once.
+KMXHOST_BIN ?= $(HOME)/.local/bin
+install-kmxhost: setup
+	cmake --preset win32
+	cmake --build --preset win32 -j $(JOBS) --target kmxhost
+	scripts/wine-prefix.sh $(CURDIR)/build/win32/wineprefix
+	WINEPREFIX=$(CURDIR)/build/win32/wineprefix wineserver -k </dev/null >/dev/null 2>&1 || true
+	scripts/kmxhost-launcher.sh build/win32 $(KMXHOST_BIN)/kmxhost
+
+uninstall-kmxhost:
+	rm -f $(KMXHOST_BIN)/kmxhost
 
 clean:
 	rm -rf build
