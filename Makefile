@@ -72,7 +72,7 @@ bench: setup ## the render passes against memcpy, natively and under Wine
 	cmake --build --preset win32 -j $(JOBS) --target mirror_bench
 	scripts/bench.sh
 
-# kmxhost render against ffmpeg on one 6000x4000 JPEG to PNG (README, "Speed").
+# kmxhost render against ffmpeg on one 6000x4000 JPEG to PNG (docs/performance.md).
 bench-png: setup ## kmxhost render against ffmpeg on a 6000x4000 JPEG to PNG
 	cmake --preset win32
 	cmake --build --preset win32 -j $(JOBS) --target kmxhost
