@@ -1,33 +1,43 @@
-# The two commands of the README. Both install what is missing first (scripts/setup.sh).
+# SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+# SPDX-License-Identifier: GPL-2.0-or-later
+
+# The two commands of the README, demo and test, install what is missing first (scripts/setup.sh).
+# Every target carries its one line for make help after ##.
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 
-.PHONY: all setup demo test test-native test-asan test-tsan test-win32 test-win64 package package-install-check fuzz \
-        bench bench-frei0r bench-png install-frei0r install-frei0r-files install-editors uninstall-editors clean
+.PHONY: all help setup demo test test-native test-asan test-tsan test-win32 test-win64 package package-install-check fuzz \
+        bench bench-frei0r bench-png install-frei0r install-frei0r-files install-editors uninstall-editors \
+        install-kmxhost uninstall-kmxhost clean
 
-all: demo
+all: demo ## the same as demo
 
-setup:
+help: ## this list
+	@echo "make TARGET, where TARGET is one of:"
+	@sed -n 's/^\([a-z][a-z0-9-]*\):.*## \(.*\)/\1|\2/p' $(firstword $(MAKEFILE_LIST)) | \
+	  awk -F'|' '{ printf "  %-23s %s\n", $$1, $$2 }'
+
+setup: ## install the Debian packages the build and the tests need, and only what is missing
 	@scripts/setup.sh
 
-demo: setup
+demo: setup ## build mirror.kmx and the stand-in host, render the sample clip into build/demo/
 	cmake --preset win32
 	cmake --build --preset win32 -j $(JOBS)
 	scripts/demo.sh
 
-test: setup test-native test-asan test-tsan test-win32 test-win64
+test: setup test-native test-asan test-tsan test-win32 test-win64 ## every test of every preset (native, ASan/UBSan, TSan, win32, win64)
 
-test-native:
+test-native: ## the native preset: engine, frei0r filter in the hosts and editors, packages, release checks
 	cmake --preset native
 	cmake --build --preset native -j $(JOBS)
 	ctest --preset native -j $(JOBS)
 
-test-asan:
+test-asan: ## the native tests with ASan and UBSan
 	cmake --preset native-asan
 	cmake --build --preset native-asan -j $(JOBS)
 	ctest --preset native-asan -j $(JOBS)
 
-test-tsan:
+test-tsan: ## the native tests with TSan
 	cmake --preset native-tsan
 	cmake --build --preset native-tsan -j $(JOBS)
 	@# Kernels with wide mmap randomisation refuse gcc's TSan runtime; without ASLR it starts.
@@ -35,47 +45,47 @@ test-tsan:
 	  setarch $$(uname -m) -R ctest --preset native-tsan -j $(JOBS); \
 	else ctest --preset native-tsan -j $(JOBS); fi
 
-test-win32:
+test-win32: ## the module, the stand-in host and their tests under Wine
 	cmake --preset win32
 	cmake --build --preset win32 -j $(JOBS)
 	ctest --preset win32 -j $(JOBS)
 
 # bandmirror.dll for 64-bit Windows and the filter's tests under 64-bit Wine.
-test-win64:
+test-win64: ## bandmirror.dll for 64-bit Windows, its tests under 64-bit Wine, the zip
 	cmake --preset win64
 	cmake --build --preset win64 -j $(JOBS)
 	ctest --preset win64 -j $(JOBS)
 
 # Each libFuzzer target for FUZZ_SECONDS (ASan and UBSan on), from fuzz/corpus/; the picture
 # target over instrumented builds of Debian's libpng and libjpeg-turbo, made first.
-fuzz: setup
+fuzz: setup ## each libFuzzer target for FUZZ_SECONDS (60)
 	scripts/fuzz-picture-libs.sh build/fuzz-src
 	cmake --preset fuzz
 	cmake --build --preset fuzz -j $(JOBS)
 	scripts/fuzz.sh build/fuzz $(FUZZ_SECONDS)
 
 # Both builds' benchmarks and the table of their ratios to memcpy (scripts/bench.sh).
-bench: setup
+bench: setup ## the render passes against memcpy, natively and under Wine
 	cmake --preset native
 	cmake --build --preset native -j $(JOBS) --target mirror_bench
 	cmake --preset win32
 	cmake --build --preset win32 -j $(JOBS) --target mirror_bench
 	scripts/bench.sh
 
-# kmxhost render against ffmpeg on one 6000x4000 JPEG to PNG (README, "Speed").
-bench-png: setup
+# kmxhost render against ffmpeg on one 6000x4000 JPEG to PNG (docs/performance.md).
+bench-png: setup ## kmxhost render against ffmpeg on a 6000x4000 JPEG to PNG
 	cmake --preset win32
 	cmake --build --preset win32 -j $(JOBS) --target kmxhost
 	scripts/bench-png.sh
 
 # The frei0r filter inside ffmpeg against a null filter, a copying frei0r filter and hflip.
-bench-frei0r: setup
+bench-frei0r: setup ## the frei0r filter inside ffmpeg against null, a copying filter and hflip
 	cmake --preset native
 	cmake --build --preset native -j $(JOBS) --target bandmirror copyframe
 	scripts/bench-frei0r.sh
 
 # build/package/bandmirror-frei0r_<version>_amd64.deb and build/package/bandmirror-windows-x64.zip.
-package: setup
+package: setup ## build/package/: the Debian package and the Windows x64 zip of the frei0r filter
 	cmake --preset native
 	cmake --build --preset native -j $(JOBS) --target deb
 	cmake --preset win64
@@ -86,7 +96,7 @@ package: setup
 # The .deb on a fresh Debian 12 (a throwaway debootstrap root under build/): apt installs it, the
 # hosts and editors find the effect with nothing set, apt removes it without a trace. Root and a
 # Debian mirror.
-package-install-check: package
+package-install-check: package ## the .deb on a throwaway Debian 12 root (root, a Debian mirror, 2 GB)
 	cmake --build --preset native -j $(JOBS) --target clip_check
 	scripts/deb-install-check.sh build/package/bandmirror-frei0r_$$(sed -n 's/^project(mirror VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)_$$(dpkg --print-architecture).deb \
 	  build/native/tests/editors/clip_check
@@ -95,13 +105,13 @@ package-install-check: package
 # effect's description where Kdenlive looks for effects of one user.
 FREI0R_LIB ?= $(HOME)/.frei0r-1/lib
 KDENLIVE_EFFECTS ?= $(or $(XDG_DATA_HOME),$(HOME)/.local/share)/kdenlive/effects
-install-frei0r: setup
+install-frei0r: setup ## bandmirror.so and Kdenlive's description for your user (FREI0R_LIB, KDENLIVE_EFFECTS)
 	cmake --preset native
 	cmake --build --preset native -j $(JOBS) --target bandmirror
 	$(MAKE) --no-print-directory install-frei0r-files
 
 # What install-frei0r copies once the filter is built.
-install-frei0r-files:
+install-frei0r-files: ## what install-frei0r copies, once the filter is built
 	install -D -m 644 build/native/frei0r/bandmirror/bandmirror.so $(FREI0R_LIB)/bandmirror.so
 	install -D -m 644 frei0r/editors/kdenlive/frei0r_bandmirror.xml $(KDENLIVE_EFFECTS)/frei0r_bandmirror.xml
 
@@ -113,7 +123,7 @@ PREFIX ?= /usr
 SHOTCUT_FILTERS ?= $(DESTDIR)$(PREFIX)/share/shotcut/qml/filters
 FLOWBLADE_FILTERS_XML ?= $(DESTDIR)$(PREFIX)/share/flowblade/Flowblade/res/filters/filters.xml
 SHOTCUT_FILES = frei0r/editors/shotcut/bandmirror/meta.qml frei0r/editors/shotcut/bandmirror/ui.qml
-install-editors:
+install-editors: ## as root: Shotcut's filter folder and Flowblade's entry beside the editors
 	@if [ -d "$(SHOTCUT_FILTERS)" ]; then \
 	  install -d "$(SHOTCUT_FILTERS)/bandmirror" && install -m 644 $(SHOTCUT_FILES) "$(SHOTCUT_FILTERS)/bandmirror/" && \
 	  echo "Shotcut: $(SHOTCUT_FILTERS)/bandmirror"; \
@@ -123,10 +133,23 @@ install-editors:
 	  echo "Flowblade: $(FLOWBLADE_FILTERS_XML)"; \
 	else echo "Flowblade: no $(FLOWBLADE_FILTERS_XML), skipped"; fi
 
-uninstall-editors:
+uninstall-editors: ## as root: takes out what install-editors put in
 	rm -f "$(SHOTCUT_FILTERS)/bandmirror/meta.qml" "$(SHOTCUT_FILTERS)/bandmirror/ui.qml"
 	if [ -d "$(SHOTCUT_FILTERS)/bandmirror" ]; then rmdir "$(SHOTCUT_FILTERS)/bandmirror"; fi
 	if [ -f "$(FLOWBLADE_FILTERS_XML)" ]; then scripts/flowblade-entry.py remove "$(FLOWBLADE_FILTERS_XML)"; fi
 
-clean:
+# A `kmxhost` command in ~/.local/bin (KMXHOST_BIN=DIR elsewhere) that runs the built kmxhost.exe
+# through the tree's wine-run; the tree's Wine prefix is made here, once.
+KMXHOST_BIN ?= $(HOME)/.local/bin
+install-kmxhost: setup ## a kmxhost command in ~/.local/bin (KMXHOST_BIN) that runs the built kmxhost.exe
+	cmake --preset win32
+	cmake --build --preset win32 -j $(JOBS) --target kmxhost
+	scripts/wine-prefix.sh $(CURDIR)/build/win32/wineprefix
+	WINEPREFIX=$(CURDIR)/build/win32/wineprefix wineserver -k </dev/null >/dev/null 2>&1 || true
+	scripts/kmxhost-launcher.sh build/win32 $(KMXHOST_BIN)/kmxhost
+
+uninstall-kmxhost: ## removes the kmxhost command
+	rm -f $(KMXHOST_BIN)/kmxhost
+
+clean: ## removes build/
 	rm -rf build

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Google Benchmark over the table's frames: each benchmark times one pass over a frame, and
 // right before every iteration memcpy of the same frame on the same buffers, so the floor is
 // measured in the same run and the same cache state. Its counter x_memcpy is the median of

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The same table for the 32-bit build under Wine. Google Benchmark is not packaged for
 // MinGW, so this is a small harness of its own: for every case, pairs of one memcpy of the
 // frame and one pass over it, back to back on QueryPerformanceCounter. The cases take turns

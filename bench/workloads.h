@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // What the benchmarks time, shared by the Google Benchmark program and the 32-bit harness:
 // 24-bit frames of the common sizes and 32-bit ones (the frei0r filter's frames), each pass
 // through the render procedure as a host calls it, the loop forms it replaced, and memcpy of

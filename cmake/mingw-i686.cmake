@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # 32-bit Windows (PE32, i386) with MinGW-w64. The -posix compilers: GoogleTest needs std::thread.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)

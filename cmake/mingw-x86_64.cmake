@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # 64-bit Windows (PE32+, x86-64) with MinGW-w64: the frei0r filter as bandmirror.dll for the
 # Windows builds of the editors, and its tests under 64-bit Wine. The -posix compilers:
 # GoogleTest needs std::thread.

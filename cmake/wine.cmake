@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # Windows programs of this tree run under Wine, each test in the tree's own prefix.
 set(WINE_PREFIX ${CMAKE_BINARY_DIR}/wineprefix)
 set(XVFB_DISPLAY_FILE ${CMAKE_BINARY_DIR}/xvfb.display)

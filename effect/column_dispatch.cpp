@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Which column kernel a frame runs: the first path of the list that this CPU supports. The
 // check reads what the runtime found at start-up; nothing is kept here between frames.
 #include "column_kernels.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The column pass's kernels: one row at a time, over a plan made once per frame. A frame
 // picks its kernel once, through SelectColumnKernel; the paths are listed for tests and
 // benchmarks, which run each one the CPU offers.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The column pass's layout of one row, worked out once per frame: every row of a frame has the
 // same width, pixel size and band size, so which bytes the vector kernels gather in whole
 // chunks, with which shuffle masks, is the same for all of them. Plain data; it lives on the

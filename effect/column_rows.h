@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The row loops of the column pass, shared by every chunk width. A Chunk type supplies
 // kBytes, kUnitBytes (1, or 4 for kernels that move whole 4-byte pixels), a Mask type with
 // Load(indices), and Gather(dst, window, mask) and GatherTail(dst, window, mask): kBytes bytes

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The column pass over 4-byte pixels with AVX-512F (vpermt2d): 16 pixels of output from two
 // unaligned loads and one two-table dword permute. Inside a band the output is every other
 // pixel of the two loads; bands narrower than a chunk take one index vector per phase. The

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The column pass in plain C++: the path of CPUs without SSSE3, and the ends of rows and
 // short runs on every path.
 #include <cstring>

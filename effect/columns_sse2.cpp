@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The column pass over 4-byte pixels with SSE2 alone: inside a band, 4 pixels of output are
 // every other pixel of two unaligned loads, one shufps. A run's chunks all take the even
 // pixels of their window and its tail the odd ones, so the shuffles are fixed and the plan's

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The column pass with SSSE3 (pshufb): 16 bytes of output from two unaligned loads, two
 // shuffles and an OR. This file alone is built with -mssse3; it runs only where the CPU has it.
 #include <tmmintrin.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The column pass with AVX-512 VBMI (vpermt2b): 64 bytes of output from two unaligned loads
 // and one two-table byte permute. This file alone is built with the AVX-512 flags; it runs
 // only where the CPU and the OS have them.

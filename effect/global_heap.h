@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The one seam to the memory that crosses the host boundary. In the DLL it is the Windows
 // global heap (movable, zero-filled, locked for life); natively calloc backs it.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // How the row pass copies one row. A frame larger than the caches is written around them:
 // streaming stores send the destination to memory without reading it into the cache first,
 // where a frame that large would only push itself out again. Smaller frames stay in the cache

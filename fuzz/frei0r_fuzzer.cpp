@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The frei0r entry points driven the way no well-behaved host drives them: any size, the
 // allocation failing, parameter values of every kind (NaN, infinities, far outside [0, 1],
 // unknown indices) in any order with updates between them. Each update must equal the

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // A failed expectation in a fuzz target: say which, then abort so libFuzzer keeps the input.
 #pragma once
 

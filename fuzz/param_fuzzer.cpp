@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Sequences of parameter-callback operations with arbitrary operation codes, times and band
 // sizes. A small model says what each must do: interpolation to the rules (steps 1 to 3, the
 // nearer key outside the interval, and inside it a size within one of the exact rational

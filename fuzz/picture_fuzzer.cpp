@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Pictures from anywhere, decoded as Wine's WIC decodes them for kmxhost: by signature, PNG
 // through libpng and JPEG through libjpeg, to 24-bit rows. Built over instrumented builds of
 // Debian's libpng and libjpeg-turbo (scripts/fuzz-picture-libs.sh), so that the corpus grows

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Render runs built from the fuzz bytes: any geometry a host could hand over, band sizes no
 // dialog would store, every field mode. Each frame must equal the loop-form reference, leave
 // the source and the guard bytes alone, and the run must give its one block back.

@@ -1,4 +1,7 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # Builds the Debian package from a native build tree: installs the tree's files under /usr in
 # a staging folder, strips the filter as Debian's own packages are stripped, takes Depends
 # from what the filter links (dpkg-shlibdeps) and packs it all with dpkg-deb, owned by root.

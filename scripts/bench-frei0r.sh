@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # bandmirror.so inside ffmpeg: 1500 frames of a 1920x1080 lavfi colour source (BGRA, so that
 # nothing converts) through each filter, timed by ffmpeg's -benchmark (rtime, wall clock), on
 # one core and one filter thread. Each round runs every filter once, in a rotating order; a

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # bench-png.sh: a 6000x4000 photo-like JPEG (ffmpeg's mandelbrot with noise, 4:2:0) turned
 # into one 24-bit PNG, side by side: ffmpeg decoding and writing it, and kmxhost render
 # decoding, rendering and writing it under Wine. Best of three wall-clock runs each; the Wine

@@ -1,4 +1,7 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # Runs the benchmarks of both builds, natively (Google Benchmark) and the 32-bit one under
 # Wine, and prints the table: for every frame and pass, the median ratio of its time to memcpy
 # of the same frame, measured in the same run. The full outputs stay in build/bench/.

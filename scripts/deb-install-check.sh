@@ -1,4 +1,7 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # The .deb on a fresh Debian 12: a throwaway root (debootstrap's minbase, made once under the
 # build tree) with ffmpeg, melt, GStreamer's frei0r elements, Kdenlive and Shotcut, where apt
 # installs the package and each host and editor must find the effect with no variable set;

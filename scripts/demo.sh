@@ -1,6 +1,9 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # Renders the effect's sample clip with the stand-in host under Wine and says where it went;
-# then a clip of ffmpeg's test source through kmxhost render, as README's picture shows it.
+# then a clip of ffmpeg's test source through kmxhost render, as the picture in docs/kmxhost.md shows it.
 set -eu
 build=build/win32
 out=build/demo

@@ -1,4 +1,7 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # Takes docs/dialog.png: the settings dialog of `kmxhost configure` on a virtual display of its
 # own, with the Chinese texts rendered by fonts-arphic-uming. Run after `make demo`.
 set -eu

@@ -1,4 +1,7 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # Takes the pictures of Band Mirror in the editors, each on a desktop of its own
 # (tests/editors/gui_session.sh), with ffmpeg's test picture as the clip:
 #   docs/kdenlive-band-mirror.png  Kdenlive, the project with the key frames 10 px and 70 px open,

@@ -1,4 +1,7 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 """flowblade-entry.py add|remove FILTERS_XML [ENTRY_XML]
 
 Adds a filter entry to Flowblade's filters.xml, or takes it out again. Flowblade reads only

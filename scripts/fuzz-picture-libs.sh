@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # fuzz-picture-libs.sh DIR: Debian's sources of libpng and libjpeg-turbo, built under DIR with
 # the fuzz build's instrumentation (clang, libFuzzer coverage, ASan, UBSan) into DIR/install.
 # They are the libraries Wine's WIC decodes PNG and JPEG with (libpng the same release; Wine

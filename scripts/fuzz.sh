@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # fuzz.sh BUILD_DIR SECONDS: runs each libFuzzer target for SECONDS from its checked-in seeds.
 # New inputs go to BUILD_DIR/corpus/<target>, so the checked-in corpus stays small; a failing
 # input lands in BUILD_DIR/artifacts/ and fails the run.

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # Installs what the build and the tests need on Debian 12, and only what is missing.
 # Not root and something missing: prints the exact command to run instead.
 set -euo pipefail
@@ -26,10 +29,12 @@ editor_driving=(xdotool)
 packaging=(dpkg-dev lintian fakeroot zip unzip g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine64)
 # make package-install-check: the throwaway Debian 12 root that apt installs the .deb into.
 package_check=(debootstrap)
+# The licence of every file: reuse lint is a test, reuse annotate writes the headers.
+licensing=(reuse)
 
 missing=()
 for pkg in "${native[@]}" "${fuzz[@]}" "${win32[@]}" "${media[@]}" "${editors[@]}" "${editor_driving[@]}" "${packaging[@]}" \
-           "${package_check[@]}"; do
+           "${package_check[@]}" "${licensing[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
   [ "$status" = "install ok installed" ] || missing+=("$pkg")
 done

@@ -1,4 +1,7 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # Makes the build tree's Wine prefix once and keeps a wineserver running for the test run.
 # Every descriptor of wineboot and wineserver is redirected: an inherited pipe hangs CTest.
 # With a display state file (scripts/xvfb.sh), Wine's desktop starts on that display. The

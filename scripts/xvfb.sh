@@ -1,4 +1,7 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # xvfb.sh start|stop STATE_FILE: a virtual display for the dialog tests. The display number
 # goes into STATE_FILE for wine-run; an existing DISPLAY is used as it is.
 set -eu

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // A frei0r filter that only copies the frame: the least any frei0r filter costs inside a
 // host, since the host hands it a fresh output frame to fill. scripts/bench-frei0r.sh measures
 // bandmirror.so against it.

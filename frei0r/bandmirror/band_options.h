@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The filter's two options as a frei0r host hands them over, and what they become for the
 // engine. Hosts pass doubles in [0, 1]; anything else (NaN, infinities, values outside the
 // range) must still give an option the engine renders.

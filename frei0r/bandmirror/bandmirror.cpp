@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The frei0r entry points: one instance is a render run of the engine (construct begins it,
 // destruct ends it), and each update renders one frame through MirrorRenderProc. Frames are
 // 32-bit pixels, top row first, width * 4 bytes a row: a top-down frame of 4-byte pixels,
@@ -77,8 +80,8 @@ void f0r_get_plugin_info(f0r_plugin_info_t* info) {
     // Whole pixels move, whatever their channels: any 32-bit order goes through unconverted.
     info->color_model = F0R_COLOR_MODEL_PACKED32;
     info->frei0r_version = FREI0R_MAJOR_VERSION;
-    info->major_version = 1;
-    info->minor_version = 0;
+    info->major_version = BANDMIRROR_VERSION_MAJOR;
+    info->minor_version = BANDMIRROR_VERSION_MINOR;
     info->num_params = bandmirror::kParamCount;
     info->explanation =
         "Cuts the frame into bands of rows (or of columns) and shows in each band the picture around it "

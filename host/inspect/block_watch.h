@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Counts what a loaded module takes from the heaps, through hooks on its own imports: every
 // global block it allocates and frees (by handle), and every call of any other allocator it
 // imports. A host's view of the module's memory, independent of the module's own code, and

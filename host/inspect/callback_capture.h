@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The callbacks a module hands to the host library, caught on their way out: the module's
 // imports of RenderSampleClip and KeyBlocksEqual are hooked, record what they are given and
 // pass the call on to the host library unchanged (or, on request, answer KeyBlocksEqual
@@ -8,7 +11,7 @@
 
 #include <memory>
 
-#include "interface/records.h"
+#include "module/interface/records.h"
 
 class ImportHook;
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Replaces one imported function of a loaded module by patching its import address table:
 // the module's own calls then reach the replacement, everybody else's the original.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The export and import tables of a PE file, read from the file itself rather than from a
 // loaded image, so that a module can be judged before the system runs any of its code.
 #pragma once

@@ -1,8 +1,11 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Set-up of the dialog's common controls. A range of 0 moves only the position.
 #include <windows.h>
 #include <commctrl.h>
 
-#include "interface/kmx32.h"
+#include "module/interface/kmx32.h"
 
 // range: low word the upper bound, high word the lower bound, as UDM_SETRANGE takes it.
 extern "C" int WINAPI InitSpinBox(HWND dialog, HWND upDown, int range, int buddyId, int position) {

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // KmxImageButton: a small push button that shows a picture cut from a bitmap of the dialog's
 // module. Its text lists the pictures, "bitmap,left,top,width,height" separated by ";": the
 // first is the normal picture, the second the picture while latched. With the style bit

@@ -1,7 +1,10 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The host library's key-sequence operations.
 #include <cstring>
 
-#include "interface/kmx32.h"
+#include "module/interface/kmx32.h"
 #include "options_at.h"
 
 namespace {

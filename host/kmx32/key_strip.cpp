@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // KmxKeyStrip: the key frames of the sequence under edit along the clip's time, one diamond
 // a key with its band direction drawn below it, and the preview's time as a red cursor.
 // A click on a key selects it, a click beside the keys selects none; the arrow keys step.
@@ -7,7 +10,7 @@
 
 #include <cstdlib>
 
-#include "interface/dialog.h"
+#include "module/interface/dialog.h"
 #include "viewer.h"
 
 namespace {

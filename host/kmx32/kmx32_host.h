@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // What the stand-in host library offers its host program and tests beyond the ten functions
 // that modules import. Imported through kmx32_host_imports.def.
 #pragma once

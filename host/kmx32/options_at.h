@@ -1,7 +1,10 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The options of a key sequence at one time, as the host works them out for its own use.
 #pragma once
 
-#include "interface/records.h"
+#include "module/interface/records.h"
 
 // Allocates a block through paramProc and fills it with the options at time: the found key's
 // block, interpolated from the key before it when clipLength is above 1. Null when there are

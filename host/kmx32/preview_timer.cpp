@@ -1,7 +1,10 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The host's preview timer, which the dialog stops around every trackbar notification.
 #include "host/kmx32/kmx32_host.h"
-#include "interface/dialog.h"
-#include "interface/kmx32.h"
+#include "module/interface/dialog.h"
+#include "module/interface/kmx32.h"
 #include "viewer.h"
 
 namespace {

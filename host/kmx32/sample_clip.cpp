@@ -1,9 +1,12 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // RenderSampleClip: begin, one frame per time from 0 to endTime, end.
 #include <cstdlib>
 #include <new>
 #include <vector>
 
-#include "interface/kmx32.h"
+#include "module/interface/kmx32.h"
 #include "options_at.h"
 
 extern "C" int WINAPI RenderSampleClip(SampleClipRequest* request, ParamProc paramProc,

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The source frame of the preview dialog. The host program registers its picture before it
 // has a module configured; without one the dialog shows a test card.
 #include <algorithm>

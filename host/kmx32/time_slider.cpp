@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // KmxTimeSlider: the preview's time, from 0 to the clip's last time. Dragging the thumb or the
 // arrow keys move it; every move is told to the dialog as WM_COMMAND(231, kSliderMoved), and
 // the host moves the preview there.
@@ -5,7 +8,7 @@
 
 #include <algorithm>
 
-#include "interface/dialog.h"
+#include "module/interface/dialog.h"
 #include "viewer.h"
 
 namespace {

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // HostViewerProc: the host's dialog procedure for the module's settings dialog. The host runs
 // the pictures, key strip, time slider, icon buttons, time codes and Add; it passes the rest
 // on to the module's procedure named in the context.
@@ -6,8 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "interface/dialog.h"
-#include "interface/kmx32.h"
+#include "module/interface/dialog.h"
+#include "module/interface/kmx32.h"
 #include "options_at.h"
 
 namespace {

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The host's preview dialog: the part of dialog 100 that the host runs. One Viewer lives
 // from WM_INITDIALOG to WM_DESTROY, in the dialog's DWLP_USER.
 #pragma once
@@ -7,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "interface/dialog.h"
+#include "module/interface/dialog.h"
 
 struct Viewer {
     HWND dialog = nullptr;

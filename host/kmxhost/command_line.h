@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The host program's command lines, strictly: every command names its options, and one
 // parser turns the words typed into them or into an error that names the offending word.
 // No Windows header, so that the native tests run it too.

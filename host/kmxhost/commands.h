@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The host program's commands. Each takes its own arguments (after the command name) and
 // returns the process exit code.
 #pragma once

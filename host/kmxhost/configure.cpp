@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // kmxhost configure: the module's settings dialog on a clip of two key frames, or on the keys
 // of a key file, with the picture in the host's preview. OK prints the edited key frames and
 // writes them back to the key file; Cancel changes nothing.
@@ -8,7 +11,7 @@
 #include "host/kmx32/kmx32_host.h"
 #include "host/kmxhost/keys/file.h"
 #include "host/kmxhost/keys/sequence.h"
-#include "interface/kmx32.h"
+#include "module/interface/kmx32.h"
 #include "module.h"
 #include "picture.h"
 

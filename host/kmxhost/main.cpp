@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // kmxhost: a stand-in host that loads a .kmx module and drives it.
 #include <cstdio>
 #include <cstring>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // A .kmx module loaded by path, with its three exports.
 #pragma once
 
@@ -5,7 +8,7 @@
 
 #include <string>
 
-#include "interface/records.h"
+#include "module/interface/records.h"
 
 struct LoadedModule {
     using ActionFn = int(WINAPI*)(int, ActionRecord*);

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 #include "picture.h"
 
 #include <wincodec.h>
@@ -320,8 +323,8 @@ bool PictureSize(const std::string& path, int* width, int* height, std::string* 
 
 // stb's own deflate and its trial of every filter on every row made writing most of a large
 // frame's time. One filter for all rows and zlib's fastest level, matching runs of bytes only,
-// write it several times faster (README, "Pictures"); the files come out a little larger than
-// stb's, still smaller than ffmpeg's. WIC's own PNG encoder was slower than either.
+// write it several times faster (docs/performance.md, "Pictures"); the files come out a little
+// larger than stb's, still smaller than ffmpeg's. WIC's own PNG encoder was slower than either.
 constexpr int kPngFilter = 1;  // Sub: the fastest of the five here, and the smallest at this level
 constexpr int kZlibLevel = 1;
 

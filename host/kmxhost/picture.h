@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Pictures as the host hands them to a module: 24-bit device-independent bitmaps, rows
 // bottom-up, each padded to 4 bytes.
 #pragma once

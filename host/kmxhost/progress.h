@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The progress bar of a long render, on standard error: frames done, frames a second and,
 // with a known total, a bar and the time left. No Windows header.
 #pragma once

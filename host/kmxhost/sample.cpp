@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // kmxhost sample: the module has its sample clip made by the host library, frame by frame.
 // Each frame is written as it comes; only a small tile of it stays for the contact sheet.
 #include <windows.h>

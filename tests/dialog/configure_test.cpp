@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The configure action (kmAction code 0): the dialog edits a duplicate, which replaces the
 // host's sequence on OK and is released on every other ending.
 #include <windows.h>

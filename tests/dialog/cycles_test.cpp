@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Two hundred settings dialogs on one host sequence, each opened, edited and closed by a
 // script, under Wine's heap checks: OK commits, Cancel discards, and the module's global
 // blocks balance over the whole run.
@@ -8,7 +11,7 @@
 #include "harness.h"
 #include "inspect/block_watch.h"
 #include "inspect/heap_check.h"
-#include "interface/kmx32.h"
+#include "module/interface/kmx32.h"
 
 namespace {
 

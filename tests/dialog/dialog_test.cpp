@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // MirrorDlgProc in the real dialog 100, opened by the configure action through the stand-in
 // host. Each run logs what the module does, in order (harness.h).
 #include <windows.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 #include "harness.h"
 
 #include <windows.h>
@@ -11,7 +14,7 @@
 
 #include "host/kmx32/kmx32_host.h"
 #include "import_patch.h"
-#include "interface/kmx32.h"
+#include "module/interface/kmx32.h"
 #include "reference/mirror_reference.h"
 
 namespace {

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Drives the real mirror.kmx through a configure action under Wine, the way the stand-in host
 // program does, and records what the module does, in order, as readable lines:
 //   - its calls into Kmx32.dll and to WinHelpA (import-table seams that pass each call on),
@@ -14,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "config/dialog_ids.h"
-#include "interface/dialog.h"
+#include "module/config/dialog_ids.h"
+#include "module/interface/dialog.h"
 #include "reference/frame.h"
 
 struct LoadedMirror {

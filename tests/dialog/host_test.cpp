@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The stand-in host's part of the dialog: the preview run, the key strip, the time slider,
 // the icon buttons and Add, seen from the module's side.
 #include <windows.h>

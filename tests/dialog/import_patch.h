@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The tests' seam into a loaded module: an entry of its import address table, replaced by a
 // function of the test's. The module then calls the test's function wherever it calls the
 // import, exactly as built; the test may pass the call on to the original.

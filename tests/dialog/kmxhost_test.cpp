@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // `kmxhost configure` as a person uses it: the program's dialog, worked from another process.
 #include <windows.h>
 
@@ -8,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "config/dialog_ids.h"
+#include "module/config/dialog_ids.h"
 
 namespace {
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Dialog template 100 and bitmap 400 as the module carries them, in language 0x0404.
 #include <windows.h>
 #include <commctrl.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // clip_check: the editor shell tests' two ends of a render, on the clip every host renders
 // (reference/editor_clip.h), so that they see the frames and sizes the C++ tests see.
 //   clip_check shape

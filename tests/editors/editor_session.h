@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // What every editor test runs in: per test a folder of the build tree with a HOME of its own,
 // and per command a desktop of its own (gui_session.sh, as for the shell tests): a virtual
 // display, a private D-Bus session bus and a short runtime folder, which end with the command.

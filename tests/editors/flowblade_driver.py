@@ -1,4 +1,7 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 """Flowblade's own modules without its window: its filter loader, its project objects and
 property editors, its project save and load, and its render consumer.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Flowblade 2.8 with the Band Mirror entry: its own start-up code loads filters.xml from a
 // copy of its tree and offers the filter in its group, or reports the MLT service missing
 // without bandmirror.so; a project made and saved by its own objects, loaded again and

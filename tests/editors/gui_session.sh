@@ -1,4 +1,7 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # gui_session.sh HOME_DIR COMMAND [ARG...]: runs COMMAND as a new user of a desktop of its own,
 # with HOME_DIR (made empty first) as its home, a virtual display (Xvfb) and a private D-Bus
 # session bus, and stops exactly the display and the bus it started, by their process ids.

@@ -1,4 +1,7 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # install_test.sh SOURCE_DIR SCRATCH: make install-editors and uninstall-editors against
 # copies of the editors' folders under DESTDIR, each run twice, and install-frei0r-files
 # for a HOME of the test's own; first, a broken Flowblade entry refused. Exit 77 (skipped)

@@ -1,4 +1,7 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # Kdenlive lists the effect from its description, adds it to a clip through its D-Bus interface
 # and saves it as "Band Mirror" does: the direction as a plain '0' and the band size '1' as a
 # key-framed value in hundredths. Without the description Kdenlive falls back to MLT's own

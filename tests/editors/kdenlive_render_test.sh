@@ -1,4 +1,7 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # A project Kdenlive saved, with the band size key-framed from 10 px on frame 0 to 70 px on the
 # last frame (11) and vertical bands over the clip every host renders, rendered as Kdenlive
 # renders it (kdenlive_render running melt on the project with a consumer added, as its render

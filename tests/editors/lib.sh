@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # Shared by the editor checks: sourced with DIR SO_DIR EDITOR_FILES CLIP_CHECK as $1..$4 and
 # EDITOR_TEST_MODE set by run_check.sh. Status 1 is the check's own failure; 2 is a run that
 # could not be made (a missing program, a broken setup), never taken for a failed check.

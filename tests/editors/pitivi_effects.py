@@ -1,4 +1,7 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 """pitivi_effects.py ELEMENT: what Pitivi's effects manager offers for a GStreamer element,
 "effect<TAB>name shown<TAB>categories<TAB>video|audio", or "missing" when it offers none.
 Pitivi's modules need Gtk's display (its cursors are made on import)."""

@@ -1,4 +1,7 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 """pitivi_project.py CLIP WIDTH HEIGHT KEYS PROJECT: a Pitivi project (.xges, GES's own
 format, which Pitivi saves through GES) of CLIP with Band Mirror on it, vertical bands, and
 the band size key-framed as Pitivi's key-frame curves do it: a linear interpolation control

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Pitivi 2022.06 lists every GStreamer element whose class holds "Effect" and "Video": its
 // effects manager must offer frei0r-filter-band-mirror as "Band Mirror" (the filter's own
 // name; the category comes from Pitivi's list of element names alone, which does not know

@@ -1,4 +1,7 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # run_check.sh MODE SCRIPT DIR SO_DIR EDITOR_FILES CLIP_CHECK: one editor check, timed.
 # MODE normal: the check must pass. MODE no-description or no-so: a negative control, the same
 # run without the editor's description or without bandmirror.so, which passes only when the

@@ -1,4 +1,7 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # Shotcut, run from a copy of its tree with the Band Mirror folder among its filters, loads
 # the description: its log says `added filter "Band Mirror"`. Shotcut skips a description
 # whose MLT service is missing, so without the .so the line is missing too.

@@ -1,4 +1,7 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # Shotcut's Band Mirror panel writes the filter's own values. A user opens a project, selects
 # its clip, adds Band Mirror from the filter list and saves: the filter holds its defaults, '0' =
 # 0 and '1' = 0.1 (10 px in hundredths). Then ticks "Vertical bands", turns key frames on, types

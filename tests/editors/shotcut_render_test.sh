@@ -1,4 +1,7 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # The project Shotcut saved with its Band Mirror key frames (`1` = `00:00:00.000=0.1;
 # 00:00:00.440=0.7`, 10 px to 70 px) and vertical bands over the clip every host renders,
 # rendered by melt as Shotcut's export runs it: every frame equals the reference at the sizes MLT's interpolation gives.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The Windows x64 convention's callee-saved registers around a call: rbx, rbp, rsi, rdi,
 // r12-r15 and xmm6-xmm15 must come back as they went in (callee_saved_x64.S).
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Every kernel path this CPU offers, called as the 64-bit Windows DLL calls it, must keep the
 // registers the Windows x64 convention makes callee-saved (xmm6-xmm15 above all, which vector
 // code uses freely), and still give the loop form's row. The DLL's own tests check the same at

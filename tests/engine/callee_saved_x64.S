@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # CalleeSavedKept(call, context): runs call(context) with every register the Windows x64
 # convention makes callee-saved (rbx, rbp, rsi, rdi, r12-r15, xmm6-xmm15) set to a known
 # pattern, and answers 1 when the call gave them all back, 0 otherwise. The caller's own

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Every column kernel against the loop form, checkasm-style: each path this CPU offers, in
 // each of its layouts, over every width from 1 to 64 and a set of large and odd ones, band
 // sizes 0 to 100 and beyond (negative ones too) and pixel sizes 1 to 6. The source row sits

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Render runs on separate records, on several threads at once: each thread's frames must come
 // out exactly as the same frames rendered one after another on one thread. Under TSan any
 // shared state the engine kept would show as a race.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Memory with an inaccessible page right before and right after it: a kernel that reads one
 // byte outside a row placed against either end faults at once, natively and under Wine,
 // where a guard pattern would only show writes.

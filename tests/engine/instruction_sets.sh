@@ -1,4 +1,7 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # The engine's objects keep wide instructions to the kernels that are chosen at run time, so
 # that the module runs on a CPU with SSE2 alone: outside columns_ssse3, columns_vbmi and
 # columns_avx512, no object uses AVX (VEX or EVEX encodings, ymm, zmm or mask registers) or

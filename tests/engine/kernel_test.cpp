@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The band kernels on their own: which source each destination row or pixel takes.
 #include <gtest/gtest.h>
 

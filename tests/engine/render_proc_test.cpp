@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // MirrorRenderProc: the begin/frame/end run, the skip rule, whole frames against the
 // reference, and the answers to frames the host should not have sent.
 #include <gtest/gtest.h>

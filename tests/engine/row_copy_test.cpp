@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The row copies: the streamed one must be memcpy byte for byte, whatever the alignment of
 // either end and the length, and must not touch a byte beside the row.
 #include <gtest/gtest.h>

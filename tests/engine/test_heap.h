@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The engine's global heap seam as the tests see it: calloc with a count of live blocks,
 // and allocations that fail on request.
 #pragma once

@@ -1,4 +1,7 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # bandmirror.dll as a Windows host sees it: a PE32+ x86-64 DLL that exports the frei0r entry
 # points by name and nothing else, and imports only DLLs every Windows has, so that it loads
 # without MinGW's libgcc, libstdc++ or winpthread beside it.

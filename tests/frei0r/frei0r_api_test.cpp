@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The filter through its frei0r entry points, as a host calls them: what it tells the host,
 // how it takes parameter values no slider gives, whole frames against the loop-form
 // reference, sizes no host should pass, and a frame that cannot be given tables.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The frei0r entry points of the built bandmirror.dll, in place of the glue objects: the
 // filter's own tests then run against the DLL as a Windows host loads it. Every call into it
 // goes through KeepsCalleeSaved, so a call that hands back a register the Windows x64

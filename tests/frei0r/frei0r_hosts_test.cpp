@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // bandmirror.so inside the real hosts: Debian's ffmpeg, gst-launch-1.0 and melt load it from
 // the build tree and render frames, which must be byte-equal to the loop-form reference on
 // the same input frames. A host or its frei0r support that is missing fails the test.
@@ -117,7 +120,7 @@ struct Direction {
     const char* ffmpeg;  // ffmpeg takes a bool as y or n
 };
 
-// ffmpeg's lavfi sources, at widths that are multiples of 16 (see the README on other
+// ffmpeg's lavfi sources, at widths that are multiples of 16 (see docs/hosts.md on other
 // widths): one run per source, split into the input itself and the ten cases.
 TEST_F(Hosts, FfmpegRendersTheReference) {
     ASSERT_NO_FATAL_FAILURE(Require("ffmpeg", "ffmpeg -hide_banner -filters | grep -q ' frei0r '",
@@ -164,16 +167,16 @@ TEST_F(Hosts, FfmpegSendcmdChangesTheParameters) {
                {{0, 10}, {0, 10}, {1, 30}, {1, 30}});
 }
 
-// The README's form for every width, run as written there (a lossless NUT file in place of
+// The form docs/hosts.md gives for every width, run as written there (a lossless NUT file in place of
 // in.mp4, raw frames in place of H.264): ffmpeg 5.1 pads the rows it hands frei0r filters at
 // each of these widths but 1920, and the form must not let that show. The rows are an odd
 // number, so that the column form's turned frame needs padding too. Nothing may be converted
 // on the way, the point of the form's bgra.
-TEST_F(Hosts, ReadmeFfmpegFormIsRightAtCommonWidths) {
+TEST_F(Hosts, DocumentedFfmpegFormIsRightAtCommonWidths) {
     ASSERT_NO_FATAL_FAILURE(Require("ffmpeg", "ffmpeg -hide_banner -filters | grep -q ' frei0r '",
             "ffmpeg has no frei0r filter (Debian's ffmpeg is built with it)"));
-    std::ifstream readme(README_PATH);
-    ASSERT_TRUE(readme) << README_PATH;
+    std::ifstream readme(FFMPEG_FORMS_DOC);
+    ASSERT_TRUE(readme) << FFMPEG_FORMS_DOC;
     std::vector<std::string> block;
     for (std::string line; std::getline(readme, line);)
         if (line.find("<!-- every width") == 0) {
@@ -181,7 +184,7 @@ TEST_F(Hosts, ReadmeFfmpegFormIsRightAtCommonWidths) {
             while (std::getline(readme, line) && line != "```") block.push_back(line);
             break;
         }
-    ASSERT_FALSE(block.empty()) << "README.md has no block marked \"<!-- every width\"";
+    ASSERT_FALSE(block.empty()) << FFMPEG_FORMS_DOC " has no block marked \"<!-- every width\"";
 
     // Each ffmpeg line writes rows.mp4 or columns.mp4, so its name says what it must show.
     const std::regex kOutput(R"(^ffmpeg (.*) -pix_fmt yuv420p (rows|columns)\.mp4$)");

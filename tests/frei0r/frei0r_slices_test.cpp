@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // MLT's sliced updates (its `threads` property): one instance made for a slice's height, and
 // one update per slice of the frame, all at once on several threads. Each slice must come out
 // as the reference of that slice alone, and under TSan no two updates may touch the same

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // melt with parallel frame rendering (real_time=-4, as the editors' previews run MLT) and the
 // TSan-built filter, under the TSan runtime. MLT 7.12 made an instance for each render thread
 // here and updated the instances at once, each from its own thread only: state shared between

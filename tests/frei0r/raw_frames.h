@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Frames as frei0r hosts hand them over: 32-bit pixels, top row first, width * 4 bytes a
 // row, in TestFrame's guarded memory so that the reference renders them; and clips of such
 // frames as raw files, the form the hosts read and write (rgba rawvideo).

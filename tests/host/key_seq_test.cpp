@@ -1,7 +1,10 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The stand-in host library's key sequences: lookup, duplication and release.
 #include <gtest/gtest.h>
 
-#include "interface/kmx32.h"
+#include "module/interface/kmx32.h"
 
 namespace {
 

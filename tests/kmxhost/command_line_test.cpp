@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The command line every command shares: what is taken, and each error naming its word.
 #include <gtest/gtest.h>
 

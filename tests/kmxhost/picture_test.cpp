@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // kmxhost's pictures under Wine: what the writer writes the reader reads back to the byte, and
 // every file of the picture corpus and of the crafted ones gives a picture or one line.
 #include <windows.h>

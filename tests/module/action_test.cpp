@@ -1,9 +1,12 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // kmAction codes 1 to 4 as a host drives them, with the stand-in host library's key lookup.
 #include <gtest/gtest.h>
 
 #include "cp950_texts.h"
 #include "inspect/callback_capture.h"
-#include "interface/kmx32.h"
+#include "module/interface/kmx32.h"
 #include "loaded_module.h"
 #include "reference/frame.h"
 #include "reference/mirror_reference.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // What a host learns before rendering: the descriptor, the string table and kmGetInfo.
 #include <gtest/gtest.h>
 
@@ -8,7 +11,7 @@
 
 #include "cp950_texts.h"
 #include "inspect/import_hook.h"
-#include "interface/kmx32.h"
+#include "module/interface/kmx32.h"
 #include "loaded_module.h"
 
 namespace {

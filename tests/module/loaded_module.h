@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // mirror.kmx as the tests load it: once per process, from beside the test program, with
 // Kmx32.dll (the stand-in) found in the same folder.
 #pragma once
@@ -7,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "interface/records.h"
+#include "module/interface/records.h"
 
 struct Mirror {
     HMODULE handle;

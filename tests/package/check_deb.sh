@@ -1,4 +1,7 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # The .deb as apt and dpkg see it: exactly the expected files, owned by root, with the modes
 # Debian's own packages use; control fields with the project's version, Depends on the C and
 # C++ runtimes and Suggests of the editors and hosts; no maintainer scripts; a changelog

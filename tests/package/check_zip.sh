@@ -1,15 +1,20 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # The Windows zip: exactly the expected folders and files, laid out from the install folder
 # down; the text on where each part goes in Windows line endings; and the DLL in it a PE32+
-# filter that exports only the frei0r entry points and imports only system DLLs. Unzips it
-# into UNZIPPED for the tests that load the DLL.
-# Usage: check_zip.sh ZIP EXPECTED_FILE_LIST OBJDUMP DLL_TABLES_SCRIPT UNZIPPED
+# filter that exports only the frei0r entry points and imports only system DLLs; the licence
+# and the third-party list as the tree holds them, in Windows line endings. Unzips it into
+# UNZIPPED for the tests that load the DLL.
+# Usage: check_zip.sh ZIP EXPECTED_FILE_LIST OBJDUMP DLL_TABLES_SCRIPT UNZIPPED SOURCE_DIR
 set -u
 zip=$1
 expected=$2
 objdump=$3
 tables=$4
 unzipped=$5
+source=$6
 status=0
 fail() { echo "$*"; status=1; }
 
@@ -21,10 +26,20 @@ echo "$names" | LC_ALL=C sort | diff "$expected" - >"$unzipped.diff" || fail "th
 $(cat "$unzipped.diff")"
 rm -f "$unzipped.diff"
 
+all_crlf() {
+  lines=$(wc -l <"$1")
+  crlf=$(grep -c "$(printf '\r')\$" "$1")
+  [ "$lines" -gt 0 ] && [ "$lines" = "$crlf" ] || fail "${1##*/}: $crlf of $lines lines end in CR LF"
+}
 text=$unzipped/bandmirror-install.txt
-lines=$(wc -l <"$text")
-crlf=$(grep -c "$(printf '\r')\$" "$text")
-[ "$lines" -gt 0 ] && [ "$lines" = "$crlf" ] || fail "bandmirror-install.txt: $crlf of $lines lines end in CR LF"
+all_crlf "$text"
+for pair in LICENSE.txt:LICENSE THIRD-PARTY.txt:packaging/copyright; do
+  shipped=$unzipped/${pair%%:*}
+  all_crlf "$shipped"
+  tr -d '\r' <"$shipped" | cmp -s - "$source/${pair#*:}" || fail "${pair%%:*} is not ${pair#*:} of the tree"
+done
+grep -q "GNU GENERAL PUBLIC LICENSE" "$unzipped/LICENSE.txt" && grep -q "Version 2, June 1991" "$unzipped/LICENSE.txt" ||
+  fail "LICENSE.txt is not the GPL version 2"
 for part in 'lib\frei0r-1' 'share\shotcut\qml\filters' 'bin\data\kdenlive\effects' 'not tried on Windows'; do
   grep -qF "$part" "$text" || fail "bandmirror-install.txt does not mention $part"
 done

@@ -1,4 +1,7 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # Builds the .deb of a build tree into SCRATCH (made empty first) and unpacks it into
 # SCRATCH/root, with SCRATCH/editors showing the unpacked descriptions in the source tree's
 # layout (kdenlive/, shotcut/), as the editor tests take them.

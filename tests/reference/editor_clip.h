@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The one clip that every editor and kmxhost render, and its one reference: 321x241 (odd
 // both ways), twelve frames of opaque random pixels (00:00:00.000 to 00:00:00.440 at 25
 // frames a second, the span the editors' saved projects in tests/editors/ hold), vertical

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // A test frame as hosts lay it out: rows bottom-up (or top-down), padded to 4 bytes, with
 // guard bytes before and after so that any write outside the picture shows.
 #pragma once

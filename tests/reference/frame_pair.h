@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // A source and a destination frame of one geometry with the bitmap header a host hands to
 // kmAction: what the validator and the stress runs give a module.
 #pragma once

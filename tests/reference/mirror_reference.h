@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The effect written the plainest way: the band loop per destination index, and a per-pixel
 // copy through picture coordinates. Fast paths and the render procedure are checked against it.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Random sequences of kmAction calls on three host records, in legal and illegal orders: a
 // model of each record says what every call must answer, show and leave; every block the
 // module takes must be accounted for, and the heaps stay valid throughout.
@@ -7,7 +10,7 @@
 
 #include "hosted_module.h"
 #include "random_calls.h"
-#include "interface/kmx32.h"
+#include "module/interface/kmx32.h"
 
 namespace {
 

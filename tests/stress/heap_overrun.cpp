@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Writes past the end of a global block and validates the heaps while the block lives: the
 // heap check must report it, or it could not report the module's overruns either.
 #include <windows.h>

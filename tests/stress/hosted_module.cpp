@@ -1,8 +1,11 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 #include "hosted_module.h"
 
 #include <mutex>
 
-#include "interface/kmx32.h"
+#include "module/interface/kmx32.h"
 #include "reference/mirror_reference.h"
 
 bool HostedModule::Load(std::string* error) {

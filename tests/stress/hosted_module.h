@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // mirror.kmx loaded as a host loads it, with the host's view of it: the global blocks it
 // takes and releases, the callbacks it hands to the host library, the texts it shows.
 #pragma once

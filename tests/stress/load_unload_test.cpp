@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The module loaded and unloaded as often as a long editing session might: every load must
 // describe the module the same way, render, unload completely and leave the heaps as they were.
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Random sequences of parameter-callback operations, reached as the host library reaches it.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // A thousand render runs through kmAction, as a host renders clips: each begin takes one
 // global block, frames take nothing at all, and end gives the same block back. The heaps are
 // validated while the tables live, when Wine can still see a damaged block tail.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Several threads of one host process rendering through kmAction at the same time, each with
 // its own ActionRecord, frames and keys: every frame must equal the one the same record gives
 // when the clips are rendered one after another.

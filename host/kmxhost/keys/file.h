@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Key files on disk: read and checked for kmxhost render and configure, written back by
 // configure after OK.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Key frames as a person types them: "--key TIME:h|v:SIZE", or a key file of lines
 // "TIME h|v SIZE" with "#" comments. No Windows header, so that the native tests run it too.
 #pragma once

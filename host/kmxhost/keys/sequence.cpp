@@ -1,8 +1,11 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 #include "sequence.h"
 
 #include <algorithm>
 
-#include "interface/kmx32.h"
+#include "module/interface/kmx32.h"
 
 namespace {
 

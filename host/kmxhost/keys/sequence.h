@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Key frames as a host keeps them: a key sequence whose key array and option blocks come from
 // the global heap, so that the host library's kmx32FreeKeySeq releases them.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Ctrl-C in a terminal, or SIGINT in a pipe (Wine turns both into a console control event),
 // ends a render after the frame in flight, so that every frame written is whole.
 #pragma once

@@ -1,10 +1,13 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 #include "module_render.h"
 
 #include <algorithm>
 
 #include "host/kmxhost/commands.h"
 #include "host/kmxhost/keys/sequence.h"
-#include "interface/kmx32.h"
+#include "module/interface/kmx32.h"
 
 namespace {
 

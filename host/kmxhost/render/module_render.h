@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // A render through the module's kmAction, as a host runs one: begin, then a frame for every
 // time (the module looks up the key through kmx32FindKey and interpolates), then end. The key
 // frames live in the host's key sequence, with blocks from the global heap.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Numbered file names as ffmpeg writes them: "DIR/%04d.png" holds one %d conversion, with an
 // optional zero-padded width, and %% for a percent sign. The pattern is checked, not handed to
 // printf. No Windows header.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // kmxhost render PICTURE and render 'DIR/%04d.png': PNG frames in DIR, each written as soon as
 // it is rendered. Every input is checked before the first frame is written.
 #include <windows.h>

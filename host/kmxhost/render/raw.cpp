@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // kmxhost render --raw: frames from standard input to standard output, each written as soon
 // as it is rendered. Only the frame in flight is held, once as read and once as rendered.
 #include <cstdio>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Raw frames as ffmpeg's rawvideo bgr24 lays them out: rows top-down, 3 bytes a pixel, no
 // padding between rows. The host keeps each as a top-down DIB (negative height), its rows
 // padded to 4 bytes, and moves the rows in and out as they are.

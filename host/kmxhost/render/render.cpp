@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // kmxhost render: a clip through the module's kmAction, with key frames, from raw frames on
 // standard input or from pictures, to raw frames on standard output or to PNG files.
 #include "render.h"

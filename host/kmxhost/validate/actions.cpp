@@ -1,9 +1,12 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // kmAction as a host renders a clip: begin, frames, end, compare, and the failures it must
 // report through the host's messageProc.
 #include <cstring>
 
 #include "frames.h"
-#include "interface/kmx32.h"
+#include "module/interface/kmx32.h"
 #include "validate.h"
 
 namespace {

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The module's PE tables, read from the file before it is loaded, then the load itself.
 #include <algorithm>
 #include <cctype>

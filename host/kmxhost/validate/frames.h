@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Frames and option blocks as the validator hands them to a module: guard bytes around every
 // buffer, so that a write outside it shows.
 #pragma once

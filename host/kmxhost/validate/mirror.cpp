@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // What mirror.kmx in particular must give, beyond what every module owes its host: its
 // descriptor and defaults, interpolation to the bit, pictures equal to the loop-form
 // reference, and the project's answers to frames a host should not send.

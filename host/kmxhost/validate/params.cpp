@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The parameter callback the module hands to the host library: block operations, the rules of
 // interpolation every module shares, operation codes it must ignore.
 #include <cstring>

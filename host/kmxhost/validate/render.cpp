@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The render procedure called directly, as a host does for previews: its lifecycle in legal
 // and illegal orders, and frames of every width a host may hand over.
 #include <climits>

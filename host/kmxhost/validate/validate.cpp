@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // kmxhost validate PATH.kmx [--mirror]: the checks, their lines, and the verdict.
 #include "validate.h"
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // kmxhost validate: a conformance run for any .kmx module. Each group of checks takes the
 // module as a host sees it and prints one line per check; the mirror group adds what
 // mirror.kmx in particular must give.

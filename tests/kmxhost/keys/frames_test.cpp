@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Key frames as typed and as key files: what they read as, and each error with its text.
 #include <gtest/gtest.h>
 

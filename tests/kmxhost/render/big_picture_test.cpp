@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // A 6000 x 4000 photo through kmxhost render and kmxhost sample: a 32-bit host that kept every
 // frame, or that was not large-address-aware, ran out of memory on such pictures. A picture
 // too large for any host is reported as out of memory.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The editors' clip through kmxhost render and the real mirror.kmx: the same 321x241 frames
 // and key frames (0 -> 10, 11 -> 70, vertical) must give the same reference as Kdenlive,
 // Shotcut, Flowblade and Pitivi do, one host more.

@@ -1,8 +1,11 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // failing.kmx: a module that renders frames 0 and 1 as copies and then runs out of memory,
 // saying so through the host's messageProc, as a module reports a failed render.
 #include <cstring>
 
-#include "interface/records.h"
+#include "module/interface/records.h"
 
 namespace {
 

@@ -1,5 +1,8 @@
 #!/bin/sh
-# ffmpeg_pipe.sh WINE_RUN KMXHOST WORK_DIR: the README's pipe, ffmpeg into kmxhost render into
+# SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+# SPDX-License-Identifier: GPL-2.0-or-later
+
+# ffmpeg_pipe.sh WINE_RUN KMXHOST WORK_DIR: the pipe of docs/kmxhost.md, ffmpeg into kmxhost render into
 # ffmpeg, must end by itself when the input ends and carry every frame. Once in the tree's
 # prefix, and once in a new prefix, where kmxhost's Wine process is the first of the prefix and
 # starts its server and services. A hang fails at the timeout.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // A program of the build tree run as a person runs it: its standard input fed from a string,
 // its standard output and error caught whole, its exit code.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // kmxhost render under Wine, through the real mirror.kmx: raw frames through pipes and
 // pictures through files, frame by frame against the loop-form reference, and the bad inputs.
 #include <windows.h>

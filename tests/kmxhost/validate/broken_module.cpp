@@ -1,10 +1,13 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // broken.kmx: a module that loads and runs, but with the faults a validator exists to catch.
 // Each fault is small and trips one check; nothing here may crash the host, so that one run
 // of the validator reports them all.
 #include <cstring>
 
-#include "interface/kmx32.h"
-#include "interface/records.h"
+#include "module/interface/kmx32.h"
+#include "module/interface/records.h"
 
 namespace {
 

@@ -1,4 +1,7 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # expect_failures.sh WINE_RUN KMXHOST MODULE: the validator, run on broken.kmx, must fail it,
 # name each of its faults, and still pass the checks the module does meet.
 set -u

@@ -1,6 +1,0 @@
-// kmAction code 0: the settings dialog on a duplicate of the host's key frames.
-#pragma once
-
-#include "interface/records.h"
-
-int ConfigureAction(ActionRecord* record);

@@ -1,8 +1,0 @@
-#include <cstring>
-
-#include "interface/module.h"
-
-extern "C" int WINAPI kmExpress(FilterInfo* destination) {
-    if (destination) std::memcpy(destination, g_filterTable, sizeof g_filterTable);
-    return 1;
-}
