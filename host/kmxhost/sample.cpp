@@ -96,7 +96,10 @@ int RunSample(const Arguments& arguments) {
     Key keys[2] = {{0, &blocks[0]}, {9, &blocks[1]}};
     KeySeq vertical_sequence = {0, 9, 2, keys, nullptr};
 
-    MakeFolders(folder);
+    if (!MakeFolders(folder, &error)) {
+        Complain(error);
+        return kExitFailed;
+    }
     SampleClipRequest request = {};
     SampleFrames clip{&source, &request, folder, progress, {ScaledTile(source, kTileWidth)}, 0, {}, nullptr};
     request.bitmapInfo = &source.header;

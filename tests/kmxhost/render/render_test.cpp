@@ -281,7 +281,8 @@ TEST(Pictures, APercentSignInANameIsThePicturesOwn) {
 }
 
 // An earlier render's frames stop a render before anything is written; --overwrite and -y
-// replace them, and remove those past the new end first: only frame-NNNN.png, nothing else.
+// replace them, and remove those past the new end first, with the cut frames a killed run left
+// under their partial names: only those, nothing else.
 TEST(Pictures, AnEarlierRenderIsReplacedOnlyWhenAsked) {
     const std::string folder = Folder();
     const std::string out = folder + "\\out";
@@ -289,8 +290,11 @@ TEST(Pictures, AnEarlierRenderIsReplacedOnlyWhenAsked) {
     WritePng(folder + "\\in.png", sources[0]);
     const std::string render = "render " + folder + "\\in.png --key 0:h:4 --out " + out + " --frames ";
     ASSERT_EQ(RunKmxhost(render + "4").exitCode, 0u);
-    const std::vector<std::string> others = {"notes.txt", "frame-12.png", "frame-00001.png", "frame-0001.png.bak"};
+    const std::vector<std::string> others = {"notes.txt", "frame-12.png", "frame-00001.png", "frame-0001.png.bak",
+                                             "frame-12.png.partial", "notes.partial", "frame-0001.partial"};
     for (const std::string& name : others) WriteText(out + "\\" + name, "not a frame of ours");
+    const std::vector<std::string> cut = {"frame-0001.png.partial", "frame-0007.png.partial"};
+    for (const std::string& name : cut) WriteText(out + "\\" + name, "\x89PNG cut short");
 
     const ProgramRun refused = RunKmxhost(render + "2 --key 1:v:9");
     EXPECT_EQ(refused.exitCode, 1u);
@@ -300,8 +304,10 @@ TEST(Pictures, AnEarlierRenderIsReplacedOnlyWhenAsked) {
     TestFrame written(1, 1);
     ASSERT_TRUE(ReadPng(out + "\\frame-0001.png", &written));
     EXPECT_TRUE(SamePicture(written, Expected(sources[0], {0, 4}))) << "the refused render wrote frame 1";
+    for (const std::string& name : cut) EXPECT_TRUE(Exists(out + "\\" + name)) << "the refused render removed " << name;
 
     for (const char* flag : {"--overwrite", "-y"}) {
+        for (const std::string& name : cut) WriteText(out + "\\" + name, "\x89PNG cut short");
         const ProgramRun run = RunKmxhost(render + "2 --key 1:v:9 " + flag);
         EXPECT_EQ(run.exitCode, 0u) << flag << ": " << run.err;
         ASSERT_TRUE(ReadPng(out + "\\frame-0001.png", &written)) << flag;
@@ -310,6 +316,7 @@ TEST(Pictures, AnEarlierRenderIsReplacedOnlyWhenAsked) {
         EXPECT_FALSE(Exists(out + "\\frame-0002.png")) << flag;
         EXPECT_FALSE(Exists(out + "\\frame-0003.png")) << flag;
         for (const std::string& name : others) EXPECT_TRUE(Exists(out + "\\" + name)) << flag << ": " << name;
+        for (const std::string& name : cut) EXPECT_FALSE(Exists(out + "\\" + name)) << flag << ": " << name;
     }
 }
 
@@ -342,6 +349,12 @@ TEST(BadInput, OneLineAndNothingWritten) {
         {"render " + folder + "\\late-%d.png --out " + out, "",
          "kmxhost: no picture " + folder + "\\late-0.png (nor up to " + folder + "\\late-4.png)\n"},
         {"render " + folder + "\\a-folder.png --out " + out, "", "kmxhost: cannot read " + folder + "\\a-folder.png: it is a folder\n"},
+        {"render " + folder + "\\seq-0.png --key 0:h:4 --out " + folder + "\\text.png", "",
+         "kmxhost: cannot make the folder " + folder + "\\text.png: it is a file, not a folder\n"},
+        {"render " + folder + "\\seq-0.png --key 0:h:4 --out " + folder + "\\text.png\\out", "",
+         "kmxhost: cannot make the folder " + folder + "\\text.png\\out: " + folder + "\\text.png is a file, not a folder\n"},
+        {"sample --out " + folder + "\\text.png", "",
+         "kmxhost: cannot make the folder " + folder + "\\text.png: it is a file, not a folder\n"},
         {"render " + folder + "\\seq-0.png --key 0:h:4 --key 4294967295:v:9 --out " + out, "",
          "kmxhost: key time 4294967295 is past the last a clip can reach"},
         {"render --raw 16x8 --key 4294967295:v:9", frame, "kmxhost: key time 4294967295 is past"},
