@@ -78,12 +78,14 @@ for name in raw picture pipeline; do
   done
   if kill -0 $job 2>/dev/null; then
     kill -KILL -- -"$group"
-    fail "$name: the render did not stop within 60 s of Ctrl-C"
+    wait $job
+    fail "$name: the render did not stop within 60 s of Ctrl-C: $(tr '\r' '\n' <"$err" | grep . | tail -n 1)"
+    continue
   fi
   wait $job
   status=$(cat "$work/$name.status" 2>/dev/null)
   last=$(last_line "$err")
-  [ "$status" = 130 ] || fail "$name: an interrupted render exited with ${status:-nothing}, not 130: $(tr -d '\r' <"$err")"
+  [ "$status" = 130 ] || fail "$name: an interrupted render exited with ${status:-nothing}, not 130: $last"
   frames=$(printf '%s\n' "$last" | sed -n 's/^kmxhost: interrupted: \([0-9]*\) frames\{0,1\} written whole$/\1/p')
   if [ -z "$frames" ]; then
     fail "$name: the last line is not the count of frames written: \"$last\""
