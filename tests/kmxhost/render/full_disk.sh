@@ -50,7 +50,7 @@ run_case() {
   [ "$err" = "$expected" ] || fail "$name: said \"$err\", not \"$expected\""
   if [ -d "$disk/out" ]; then
     left=$(ls -A "$disk/out")
-    [ -z "$left" ] || fail "$name: left $left"
+    [ -z "$left" ] || fail "$name: left $(printf "%s" "$left" | tr "\n" " ")"
   fi
 }
 
