@@ -19,7 +19,7 @@ bool IsPartialName(const std::string& name, std::string* whole);
 // False with errno set to the system's reason; no partial file is then left behind.
 bool WriteWholeFile(const std::string& path, const void* bytes, size_t size);
 
-// The C library's errno for a Windows error of a file or pipe write. Wine's C library gives a
-// stale errno after a write the disk took only part of, and none for a failed flush at fclose,
-// so writes here go through the system calls, and their own codes give the reason.
+// The C library's errno for a Windows error of a file or pipe write. Wine's C library says
+// "Invalid argument" for a write the disk took only part of, and fclose there answers 0 after
+// its last flush failed on a full disk, so writes go through the system calls instead.
 int ErrnoOfWriteError(DWORD error);

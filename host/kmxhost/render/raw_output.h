@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 // Raw frames to standard output through the system's own writes, gathered into large ones as a
-// stream's buffer would gather them. Wine's C library gives no true reason for a failed write
-// (a full disk reads as "Invalid argument", a closed pipe as nothing), and the reason matters.
+// stream's buffer would gather them, so that a failed write keeps the system's own reason (see
+// ErrnoOfWriteError: Wine's C library loses it).
 #pragma once
 
 #include <windows.h>
