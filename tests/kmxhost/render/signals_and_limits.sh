@@ -15,7 +15,7 @@ rm -rf "$work"
 mkdir -p "$work"
 failed=0
 fail() { echo "FAIL: $*"; failed=1; }
-for program in ffmpeg ps; do
+for program in ffmpeg; do
   command -v $program >/dev/null || { echo "FAIL: $program is missing (scripts/setup.sh installs it)"; exit 1; }
 done
 
@@ -64,7 +64,8 @@ start_case() {
 for name in raw picture pipeline; do
   err="$work/$name.err"
   start_case $name
-  group=$(ps -o pgid= -p $job | tr -d ' ')
+  # The process group from /proc (state, parent and group follow the command's name).
+  group=$(sed 's/.*) //' /proc/$job/stat | cut -d ' ' -f 3)
   # Interrupted once the progress line shows frames done.
   for _ in $(seq 600); do
     grep -q ' frames ' "$err" 2>/dev/null && break
