@@ -195,6 +195,21 @@ TEST(SampleClip, ProgressCountsTheClipsFrames) {
     EXPECT_EQ(quiet.err, "");
 }
 
+// A sample killed while writing leaves its file under the partial name; the next one takes
+// those away, and only those.
+TEST(SampleClip, TheCutFilesOfAKilledSampleGo) {
+    const std::string out = Folder();
+    const std::vector<std::string> cut = {"frame-03.png.partial", "frame-10.png.partial", "contact-sheet.png.partial"};
+    const std::vector<std::string> others = {"frame-x.png.partial", "notes.png.partial", "frame-03.partial"};
+    for (const std::string& name : cut) WriteText(out + "\\" + name, "\x89PNG cut short");
+    for (const std::string& name : others) WriteText(out + "\\" + name, "not a file of ours");
+    const ProgramRun run = RunKmxhost("sample --quiet --out " + out);
+    ASSERT_EQ(run.exitCode, 0u) << run.err;
+    for (const std::string& name : cut) EXPECT_FALSE(Exists(out + "\\" + name)) << name;
+    for (const std::string& name : others) EXPECT_TRUE(Exists(out + "\\" + name)) << name;
+    EXPECT_TRUE(Exists(out + "\\contact-sheet.png"));
+}
+
 // --- Pictures -------------------------------------------------------------------------------
 
 // The last line of the progress bar, forced on where standard error is no terminal.
