@@ -32,7 +32,8 @@ best() {  # best LABEL COMMAND...: the fastest of three runs, in seconds
 "$build/wine-run" "$build/kmxhost.exe" info >/dev/null
 echo "6000x4000 JPEG ($(stat -c %s "$photo") bytes) to one 24-bit PNG:"
 best "ffmpeg -i photo.jpg out.png" ffmpeg -v error -i "$photo" -pix_fmt rgb24 -y "$work/ffmpeg.png"
+# Each run replaces the frame of the one before: without --overwrite it would stop at once.
 best "kmxhost render photo.jpg --frames 1" "$build/wine-run" "$build/kmxhost.exe" render "$photo" --frames 1 \
-  --key 0:h:10 --quiet --out "$work/kmxhost"
+  --key 0:h:10 --quiet --overwrite --out "$work/kmxhost"
 best "kmxhost.exe start-up alone (kmxhost info)" "$build/wine-run" "$build/kmxhost.exe" info
 echo "PNG sizes: ffmpeg $(stat -c %s "$work/ffmpeg.png") bytes, kmxhost $(stat -c %s "$work/kmxhost/frame-0000.png") bytes"

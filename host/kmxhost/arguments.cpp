@@ -4,9 +4,11 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "commands.h"
 #include "picture.h"
+#include "whole_file.h"
 
 bool ParseArguments(const char* command, const Arguments& arguments, const std::vector<OptionRule>& options,
                     size_t maxPositionals, CommandLine* parsed) {
@@ -29,11 +31,28 @@ bool SourcePicture(const std::vector<std::string>& positionals, Picture* picture
     return false;
 }
 
-void MakeFolders(const std::string& folder) {
+bool MakeFolders(const std::string& folder, std::string* error) {
+    std::vector<std::string> levels;
     for (size_t slash = folder.find_first_of("\\/", 1); slash != std::string::npos;
          slash = folder.find_first_of("\\/", slash + 1))
-        CreateDirectoryA(folder.substr(0, slash).c_str(), nullptr);
-    CreateDirectoryA(folder.c_str(), nullptr);
+        levels.push_back(folder.substr(0, slash));
+    levels.push_back(folder);
+    DWORD failure = ERROR_SUCCESS;
+    for (const std::string& level : levels)
+        if (!CreateDirectoryA(level.c_str(), nullptr)) failure = GetLastError();
+    const DWORD attributes = GetFileAttributesA(folder.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return true;
+    // A file where a folder should be would otherwise show as a missing frame's path.
+    for (const std::string& level : levels) {
+        const DWORD kind = GetFileAttributesA(level.c_str());
+        if (kind != INVALID_FILE_ATTRIBUTES && !(kind & FILE_ATTRIBUTE_DIRECTORY)) {
+            *error = "cannot make the folder " + folder + ": " + (level == folder ? "it" : level) +
+                     " is a file, not a folder";
+            return false;
+        }
+    }
+    *error = "cannot make the folder " + folder + ": " + std::strerror(ErrnoOfWriteError(failure));
+    return false;
 }
 
 std::string AnsiToUtf8(const char* text) {

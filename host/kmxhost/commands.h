@@ -41,7 +41,7 @@ struct Picture;
 // The picture file named by the first positional, or the built-in picture when there is none;
 // false after saying why on stderr.
 bool SourcePicture(const std::vector<std::string>& positionals, Picture* picture);
-// The folder and any missing folders above it.
-void MakeFolders(const std::string& folder);
+// The folder and any missing folders above it; false with a reason (a file in the way, say).
+bool MakeFolders(const std::string& folder, std::string* error);
 // A text in the ANSI code page, as modules write it, in UTF-8 for the terminal.
 std::string AnsiToUtf8(const char* text);

@@ -17,6 +17,7 @@
 #include <stb_image_write.h>
 #include <zlib.h>
 
+#include "whole_file.h"
 #include "wide_samples.h"
 
 // stb's writer keeps this one out of its header, but gives it for exactly this use: a PNG in
@@ -371,13 +372,10 @@ SaveResult SavePng(const BITMAPINFOHEADER& header, const uint8_t* bits, const st
     }
     // stb gives no file of its own here: a null result is its allocation failing.
     if (!png) return SaveResult::kOutOfMemory;
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    bool written = file && std::fwrite(png, 1, bytes, file) == static_cast<size_t>(bytes);
-    if (file) written = std::fclose(file) == 0 && written;
+    // A half-written PNG would pass for a frame: it is written whole or not at all.
+    const bool written = WriteWholeFile(path, png, static_cast<size_t>(bytes));
     const int reason = errno;
     std::free(png);
-    // A half-written PNG would pass for a frame.
-    if (file && !written) std::remove(path.c_str());
     errno = reason;
     return written ? SaveResult::kSaved : SaveResult::kCannotWrite;
 }

@@ -38,8 +38,9 @@ bool LoadPicture(const std::string& path, Picture* picture, std::string* error);
 bool PictureSize(const std::string& path, int* width, int* height, std::string* error);
 
 enum class SaveResult { kSaved, kOutOfMemory, kCannotWrite };
-// A PNG through stb_image_write. Out of memory is told apart from a file that cannot be
-// written, whose reason errno then holds.
+// A PNG through stb_image_write, written whole under PATH.partial and then renamed (see
+// whole_file.h). Out of memory is told apart from a file that cannot be written, whose reason
+// errno then holds.
 SaveResult SavePng(const BITMAPINFOHEADER& header, const uint8_t* bits, const std::string& path);
 inline SaveResult SavePng(const Picture& picture, const std::string& path) {
     return SavePng(picture.header, picture.bits.data(), path);

@@ -8,11 +8,14 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "commands.h"
 #include "module.h"
 #include "picture.h"
 #include "progress.h"
+#include "whole_file.h"
 
 namespace {
 
@@ -34,6 +37,31 @@ std::string FramePath(const std::string& folder, int index) {
     char name[32];
     std::snprintf(name, sizeof name, "frame-%02d.png", index);
     return folder + "/" + name;
+}
+
+// A sample killed while writing leaves its frame or sheet under the partial name: they go
+// before the next clip is written. Only those names, never another file's.
+bool RemoveCutFiles(const std::string& folder, std::string* error) {
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + "\\*.png.partial").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return true;
+    std::vector<std::string> cut;
+    do {
+        std::string whole;
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY || !IsPartialName(found.cFileName, &whole)) continue;
+        const bool frame = whole.size() > 10 && whole.compare(0, 6, "frame-") == 0 &&
+                           whole.find_first_not_of("0123456789", 6) == whole.size() - 4 &&
+                           whole.compare(whole.size() - 4, 4, ".png") == 0;
+        if (frame || whole == "contact-sheet.png") cut.push_back(folder + "/" + found.cFileName);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    for (const std::string& path : cut) {
+        if (!DeleteFileA(path.c_str())) {
+            *error = "cannot remove " + path + " of an earlier sample (Windows error " + std::to_string(GetLastError()) + ")";
+            return false;
+        }
+    }
+    return true;
 }
 
 // The frame lives in the host library's buffer during this call only.
@@ -99,7 +127,10 @@ int RunSample(const Arguments& arguments) {
     Key keys[2] = {{0, &blocks[0]}, {9, &blocks[1]}};
     KeySeq vertical_sequence = {0, 9, 2, keys, nullptr};
 
-    MakeFolders(folder);
+    if (!MakeFolders(folder, &error) || !RemoveCutFiles(folder, &error)) {
+        Complain(error);
+        return kExitFailed;
+    }
     SampleClipRequest request = {};
     SampleFrames clip{&source, &request, folder, progress, {ScaledTile(source, kTileWidth)}, 0, {}, nullptr};
     request.bitmapInfo = &source.header;

@@ -104,7 +104,10 @@ TEST(NumberedNames, OneDecimalConversionZeroPadded) {
     EXPECT_EQ(names.Name(12345), "in/12345.png");
     ASSERT_TRUE(ParseNumberedNames("100%%/f%d.bmp", &names, &error)) << error;
     EXPECT_EQ(names.Name(3), "100%/f3.bmp");
-    for (const char* bad : {"%d%d.png", "50% off %03d.png", "%03d-%%%d.png", "f%099999999999d.png"}) {
+    // Ten digits hold every frame number; an eleventh would only ever be a zero.
+    ASSERT_TRUE(ParseNumberedNames("%010d.png", &names, &error)) << error;
+    EXPECT_EQ(names.Name(42), "0000000042.png");
+    for (const char* bad : {"%d%d.png", "50% off %03d.png", "%03d-%%%d.png", "f%099999999999d.png", "%011d.png"}) {
         EXPECT_FALSE(ParseNumberedNames(bad, &names, &error)) << bad;
         EXPECT_NE(error.find(bad), std::string::npos) << error;
     }

@@ -3,6 +3,8 @@
 
 #include "numbered_names.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kWidestNumber = 10;
@@ -57,12 +59,16 @@ bool ParseNumberedNames(const std::string& text, NumberedNames* names, std::stri
             continue;
         }
         const size_t end = ConversionEnd(text, i);
+        // The digits after the 0 flag; any width past the widest stays just past it.
         int width = 0;
-        if (end != std::string::npos && end - i > 2) {
-            const std::string digits = text.substr(i + 1, end - i - 2);
-            width = digits.size() > 2 ? kWidestNumber + 1 : std::stoi(digits);
+        for (size_t j = i + 2; end != std::string::npos && j + 1 < end; ++j)
+            width = std::min(width * 10 + (text[j] - '0'), kWidestNumber + 1);
+        if (width > kWidestNumber) {
+            *error = "the numbered name " + text + " pads to more than " + std::to_string(kWidestNumber) +
+                     " digits, more than any frame number has";
+            return false;
         }
-        if (converted || end == std::string::npos || width > kWidestNumber) {
+        if (converted || end == std::string::npos) {
             *error = "the numbered name " + text + " must hold exactly one %d or %0Nd";
             return false;
         }

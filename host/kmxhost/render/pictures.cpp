@@ -14,6 +14,7 @@
 #include "host/kmxhost/commands.h"
 #include "host/kmxhost/picture.h"
 #include "host/kmxhost/progress.h"
+#include "host/kmxhost/whole_file.h"
 #include "interrupt.h"
 #include "module_render.h"
 #include "numbered_names.h"
@@ -49,28 +50,35 @@ long long FrameIndexOf(const std::string& name) {
 
 // Frames of an earlier render in the folder stop the render before anything is written, as
 // ffmpeg stops on an output that exists. With --overwrite, those past this render's end are
-// removed first, so that the folder holds this render alone; no other file is touched.
+// removed first, so that the folder holds this render alone. A frame-NNNN.png.partial is the
+// cut frame of a run that was killed while writing it: once the render goes ahead, it goes.
+// No other file is touched.
 bool PrepareFolder(const RenderJob& job, uint32_t count, std::string* error) {
     std::vector<std::pair<long long, std::string>> frames;
+    std::vector<std::string> partials;
     WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((job.folder + "\\frame-*.png").c_str(), &found);
+    HANDLE search = FindFirstFileA((job.folder + "\\frame-*").c_str(), &found);
     if (search != INVALID_HANDLE_VALUE) {
         do {
-            const long long index = FrameIndexOf(found.cFileName);
-            if (index >= 0 && !(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-                frames.emplace_back(index, found.cFileName);
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+            std::string whole;
+            if (IsPartialName(found.cFileName, &whole) && FrameIndexOf(whole) >= 0)
+                partials.push_back(found.cFileName);
+            else if (FrameIndexOf(found.cFileName) >= 0)
+                frames.emplace_back(FrameIndexOf(found.cFileName), found.cFileName);
         } while (FindNextFileA(search, &found));
         FindClose(search);
     }
-    if (frames.empty()) return true;
-    if (!job.overwrite) {
+    if (!frames.empty() && !job.overwrite) {
         *error = job.folder + " holds " + std::to_string(frames.size()) + " frame-NNNN.png of an earlier render: " +
                  "give --overwrite (-y) to replace them";
         return false;
     }
-    for (const auto& frame : frames) {
-        if (frame.first < count) continue;
-        const std::string path = job.folder + "/" + frame.second;
+    std::vector<std::string> removed = partials;
+    for (const auto& frame : frames)
+        if (frame.first >= count) removed.push_back(frame.second);
+    for (const std::string& name : removed) {
+        const std::string path = job.folder + "/" + name;
         if (!DeleteFileA(path.c_str())) {
             *error = "cannot remove " + path + " of an earlier render (Windows error " + std::to_string(GetLastError()) + ")";
             return false;
@@ -100,7 +108,10 @@ int RenderFrames(const RenderJob& job, uint32_t count, const Picture& first, Sou
         Complain(error);
         return kExitFailed;
     }
-    MakeFolders(job.folder);
+    if (!MakeFolders(job.folder, &error)) {
+        Complain(error);
+        return kExitFailed;
+    }
     Progress progress(stderr, job.progress, count);
     uint32_t time = 0;
     for (; time < count && !Interrupted(); ++time) {

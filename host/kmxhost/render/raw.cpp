@@ -12,6 +12,7 @@
 #include "interrupt.h"
 #include "module_render.h"
 #include "raw_frames.h"
+#include "raw_output.h"
 #include "render.h"
 
 namespace {
@@ -37,8 +38,7 @@ int RenderRaw(const RenderJob& job) {
         return kExitFailed;
     }
     MakeBinary(stdin);
-    MakeBinary(stdout);
-    std::setvbuf(stdout, nullptr, _IOFBF, kStreamBuffer);
+    RawOutput output(GetStdHandle(STD_OUTPUT_HANDLE), kStreamBuffer);
 
     ModuleRender render(job.module);
     const BITMAPINFOHEADER header = layout.Header();
@@ -50,11 +50,13 @@ int RenderRaw(const RenderJob& job) {
     Progress progress(stderr, job.progress, job.frames);
     int exitCode = 0;
     uint32_t time = 0;
+    // Ctrl-C ends ffmpeg on either side too: a stream that ends, is cut or stops taking frames
+    // then ends by the interruption, not by a fault of its own.
     for (; (job.frames == 0 || time < job.frames) && !Interrupted(); ++time) {
         size_t got = 0;
         const RawRead read = ReadRawFrame(stdin, layout, source.data(), &got);
-        // A frame cut short by Ctrl-C upstream is the interruption's, not a fault of the stream.
-        if (read == RawRead::kEnd || (read != RawRead::kFrame && Interrupted())) break;
+        if (read == RawRead::kEnd) break;
+        if (read != RawRead::kFrame && Interrupted()) break;
         if (read != RawRead::kFrame) {
             error = read == RawRead::kCut ? "standard input ends inside frame " + std::to_string(time) + " (" +
                                                 std::to_string(got) + " of " + std::to_string(layout.FrameBytes()) +
@@ -67,15 +69,16 @@ int RenderRaw(const RenderJob& job) {
             exitCode = kExitFailed;
             break;
         }
-        if (!WriteRawFrame(stdout, layout, rendered.data())) {
-            error = "cannot write frame " + std::to_string(time) + " to standard output";
+        if (!output.WriteFrame(layout, rendered.data())) {
+            if (Interrupted()) break;
+            error = "cannot write frame " + std::to_string(time) + " to standard output: " +
+                    OutputFailureReason(output.Failure());
             exitCode = kExitFailed;
             break;
         }
         progress.FrameDone();
     }
-    // Ctrl-C ends ffmpeg upstream too: the end of the stream then comes from the interruption.
-    const bool interrupted = exitCode == 0 && Interrupted();
+    bool interrupted = exitCode == 0 && Interrupted();
     if (exitCode == 0 && !interrupted && job.frames != 0 && time < job.frames) {
         error = "standard input ended after " + std::to_string(time) + " of " + std::to_string(job.frames) + " frames";
         exitCode = kExitFailed;
@@ -85,13 +88,16 @@ int RenderRaw(const RenderJob& job) {
         error = endError;
         exitCode = kExitFailed;
     }
-    if (std::fflush(stdout) != 0 && exitCode == 0) {
-        error = "cannot write to standard output";
-        exitCode = kExitFailed;
+    if (!output.Flush() && exitCode == 0) {
+        interrupted = Interrupted();
+        if (!interrupted) {
+            error = "cannot write to standard output: " + OutputFailureReason(output.Failure());
+            exitCode = kExitFailed;
+        }
     }
     progress.Finish();
     if (exitCode != 0) Complain(error);
     if (exitCode != 0 || !interrupted) return exitCode;
-    ReportInterrupted(time);
+    ReportInterrupted(output.Delivered() / layout.FrameBytes());
     return kExitInterrupted;
 }

@@ -64,10 +64,3 @@ RawRead ReadRawFrame(std::FILE* stream, const RawLayout& layout, uint8_t* frame,
     }
     return RawRead::kFrame;
 }
-
-bool WriteRawFrame(std::FILE* stream, const RawLayout& layout, const uint8_t* frame) {
-    if (layout.rowBytes == layout.stride) return std::fwrite(frame, 1, layout.FrameBytes(), stream) == layout.FrameBytes();
-    for (int32_t row = 0; row < layout.height; ++row)
-        if (std::fwrite(frame + row * layout.stride, 1, layout.rowBytes, stream) != layout.rowBytes) return false;
-    return true;
-}

@@ -32,4 +32,3 @@ enum class RawRead { kFrame, kEnd, kCut, kFailed };
 // A whole frame, or kEnd when the stream ends before its first byte; kCut when it ends inside
 // the frame (got says how far); kFailed on a read error.
 RawRead ReadRawFrame(std::FILE* stream, const RawLayout& layout, uint8_t* frame, size_t* got);
-bool WriteRawFrame(std::FILE* stream, const RawLayout& layout, const uint8_t* frame);

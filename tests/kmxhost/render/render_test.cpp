@@ -118,16 +118,31 @@ TEST_P(RawStream, MatchesTheReferenceFrameByFrame) {
 
 INSTANTIATE_TEST_SUITE_P(Widths, RawStream, testing::Values(std::make_pair(64, 48), std::make_pair(101, 37)));
 
-TEST(RawStream, EndingInsideAFrameKeepsTheWholeFramesBeforeIt) {
+// A stream that ends early: inside a frame, or on a frame's end but short of --frames.
+TEST(RawStream, EndingEarlyKeepsTheWholeFramesBeforeIt) {
     const std::vector<TestFrame> frames = RandomFrames(33, 20, 4, 7);
-    std::string input = RawBytes(frames);
-    input.resize(input.size() - 1000);  // the fourth frame is cut
-    const ProgramRun run = RunKmxhost("render --raw 33x20 --quiet " + std::string(kTwoKeys), input);
-    EXPECT_NE(run.exitCode, 0u);
-    EXPECT_EQ(run.err, "kmxhost: standard input ends inside frame 3 (980 of 1980 bytes); it is not written\n");
-    std::string expected;
-    for (int n = 0; n < 3; ++n) expected += RawBytes({Expected(frames[n], kTwoKeyFrames[n])});
-    EXPECT_TRUE(run.out == expected) << run.out.size() << " bytes out, " << expected.size() << " expected";
+    const std::string whole = RawBytes(frames);
+    const size_t frameBytes = whole.size() / 4;
+    struct Case {
+        std::string options;
+        size_t inputBytes, framesOut;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"", whole.size() - 1000, 3, "kmxhost: standard input ends inside frame 3 (980 of 1980 bytes); it is not written\n"},
+        {"--frames 3", 2 * frameBytes, 2, "kmxhost: standard input ended after 2 of 3 frames\n"},
+        {"--frames 4", 3 * frameBytes + 10, 3, "kmxhost: standard input ends inside frame 3 (10 of 1980 bytes); it is not written\n"},
+    };
+    for (const Case& c : cases) {
+        const ProgramRun run =
+            RunKmxhost("render --raw 33x20 --quiet " + c.options + " " + kTwoKeys, whole.substr(0, c.inputBytes));
+        EXPECT_EQ(run.exitCode, 1u) << c.options << " " << c.inputBytes;
+        EXPECT_EQ(run.err, c.error) << c.options << " " << c.inputBytes;
+        std::string expected;
+        for (size_t n = 0; n < c.framesOut; ++n) expected += RawBytes({Expected(frames[n], kTwoKeyFrames[n])});
+        EXPECT_TRUE(run.out == expected) << c.options << ": " << run.out.size() << " bytes out, " << expected.size()
+                                         << " expected";
+    }
 }
 
 TEST(RawStream, BandSizesOutsideTwoToHundredGoToTheModuleWithAWarning) {
@@ -218,6 +233,21 @@ TEST(SampleClip, ProgressCountsTheClipsFrames) {
     EXPECT_EQ(quiet.err, "");
 }
 
+// A sample killed while writing leaves its file under the partial name; the next one takes
+// those away, and only those.
+TEST(SampleClip, TheCutFilesOfAKilledSampleGo) {
+    const std::string out = Folder();
+    const std::vector<std::string> cut = {"frame-03.png.partial", "frame-10.png.partial", "contact-sheet.png.partial"};
+    const std::vector<std::string> others = {"frame-x.png.partial", "notes.png.partial", "frame-03.partial"};
+    for (const std::string& name : cut) WriteText(out + "\\" + name, "\x89PNG cut short");
+    for (const std::string& name : others) WriteText(out + "\\" + name, "not a file of ours");
+    const ProgramRun run = RunKmxhost("sample --quiet --out " + out);
+    ASSERT_EQ(run.exitCode, 0u) << run.err;
+    for (const std::string& name : cut) EXPECT_FALSE(Exists(out + "\\" + name)) << name;
+    for (const std::string& name : others) EXPECT_TRUE(Exists(out + "\\" + name)) << name;
+    EXPECT_TRUE(Exists(out + "\\contact-sheet.png"));
+}
+
 // --- Pictures -------------------------------------------------------------------------------
 
 // The last line of the progress bar, forced on where standard error is no terminal.
@@ -232,7 +262,10 @@ std::string LastProgressLine(const std::string& err) {
 TEST(Pictures, FramesMatchTheReference) {
     const std::string folder = Folder();
     const std::vector<TestFrame> sources = RandomFrames(37, 29, 3, 11);
-    for (int n = 0; n < 3; ++n) WritePng(folder + "\\in-" + std::to_string(n + 1) + ".png", sources[n]);
+    for (int n = 0; n < 3; ++n) {
+        WritePng(folder + "\\in-" + std::to_string(n + 1) + ".png", sources[n]);
+        WritePng(folder + "\\late-" + std::to_string(n + 4) + ".png", sources[n]);
+    }
     WriteText(folder + "\\keys.txt", "# two keys\n0 h 4\n2 v 9   # the last\n");
     // Halfway from 4 to 9 rounds to 7, with the earlier key's direction.
     const Options options[] = {{0, 4}, {0, 7}, {1, 9}};
@@ -243,7 +276,8 @@ TEST(Pictures, FramesMatchTheReference) {
     };
     const Mode modes[] = {{"single", folder + "\\in-1.png --frames 3", false},
                           {"to-the-last-key", folder + "\\in-1.png", false},
-                          {"sequence", folder + "\\in-%d.png", true}};
+                          {"sequence", folder + "\\in-%d.png", true},
+                          {"sequence-from-4", folder + "\\late-%d.png", true}};
     for (const Mode& mode : modes) {
         const std::string out = folder + "\\" + mode.name;
         const ProgramRun run =
@@ -300,7 +334,8 @@ TEST(Pictures, APercentSignInANameIsThePicturesOwn) {
 }
 
 // An earlier render's frames stop a render before anything is written; --overwrite and -y
-// replace them, and remove those past the new end first: only frame-NNNN.png, nothing else.
+// replace them, and remove those past the new end first, with the cut frames a killed run left
+// under their partial names: only those, nothing else.
 TEST(Pictures, AnEarlierRenderIsReplacedOnlyWhenAsked) {
     const std::string folder = Folder();
     const std::string out = folder + "\\out";
@@ -308,8 +343,11 @@ TEST(Pictures, AnEarlierRenderIsReplacedOnlyWhenAsked) {
     WritePng(folder + "\\in.png", sources[0]);
     const std::string render = "render " + folder + "\\in.png --key 0:h:4 --out " + out + " --frames ";
     ASSERT_EQ(RunKmxhost(render + "4").exitCode, 0u);
-    const std::vector<std::string> others = {"notes.txt", "frame-12.png", "frame-00001.png", "frame-0001.png.bak"};
+    const std::vector<std::string> others = {"notes.txt", "frame-12.png", "frame-00001.png", "frame-0001.png.bak",
+                                             "frame-12.png.partial", "notes.partial", "frame-0001.partial"};
     for (const std::string& name : others) WriteText(out + "\\" + name, "not a frame of ours");
+    const std::vector<std::string> cut = {"frame-0001.png.partial", "frame-0007.png.partial"};
+    for (const std::string& name : cut) WriteText(out + "\\" + name, "\x89PNG cut short");
 
     const ProgramRun refused = RunKmxhost(render + "2 --key 1:v:9");
     EXPECT_EQ(refused.exitCode, 1u);
@@ -319,8 +357,10 @@ TEST(Pictures, AnEarlierRenderIsReplacedOnlyWhenAsked) {
     TestFrame written(1, 1);
     ASSERT_TRUE(ReadPng(out + "\\frame-0001.png", &written));
     EXPECT_TRUE(SamePicture(written, Expected(sources[0], {0, 4}))) << "the refused render wrote frame 1";
+    for (const std::string& name : cut) EXPECT_TRUE(Exists(out + "\\" + name)) << "the refused render removed " << name;
 
     for (const char* flag : {"--overwrite", "-y"}) {
+        for (const std::string& name : cut) WriteText(out + "\\" + name, "\x89PNG cut short");
         const ProgramRun run = RunKmxhost(render + "2 --key 1:v:9 " + flag);
         EXPECT_EQ(run.exitCode, 0u) << flag << ": " << run.err;
         ASSERT_TRUE(ReadPng(out + "\\frame-0001.png", &written)) << flag;
@@ -329,6 +369,7 @@ TEST(Pictures, AnEarlierRenderIsReplacedOnlyWhenAsked) {
         EXPECT_FALSE(Exists(out + "\\frame-0002.png")) << flag;
         EXPECT_FALSE(Exists(out + "\\frame-0003.png")) << flag;
         for (const std::string& name : others) EXPECT_TRUE(Exists(out + "\\" + name)) << flag << ": " << name;
+        for (const std::string& name : cut) EXPECT_FALSE(Exists(out + "\\" + name)) << flag << ": " << name;
     }
 }
 
@@ -347,6 +388,7 @@ TEST(BadInput, OneLineAndNothingWritten) {
     CreateDirectoryA((folder + "\\a-folder.png").c_str(), nullptr);
     WritePng(folder + "\\seq-0.png", TestFrame(8, 8));
     WritePng(folder + "\\seq-1.png", TestFrame(9, 8));
+    WritePng(folder + "\\late-5.png", TestFrame(8, 8));
     const std::string out = folder + "\\out";
     const std::string frame = std::string(16 * 3 * 8, 'x');
     struct Case {
@@ -357,7 +399,15 @@ TEST(BadInput, OneLineAndNothingWritten) {
         {"render " + folder + "\\text.png --out " + out, "", "kmxhost: cannot read " + folder + "\\text.png: not a PNG, JPEG or BMP picture"},
         {"render " + folder + "\\seq-%d.png --out " + out, "", "kmxhost: pictures of differing sizes: "},
         {"render " + folder + "\\seq-%d-%d.png --out " + out, "", "kmxhost render: the numbered name "},
+        {"render " + folder + "\\late-%d.png --out " + out, "",
+         "kmxhost: no picture " + folder + "\\late-0.png (nor up to " + folder + "\\late-4.png)\n"},
         {"render " + folder + "\\a-folder.png --out " + out, "", "kmxhost: cannot read " + folder + "\\a-folder.png: it is a folder\n"},
+        {"render " + folder + "\\seq-0.png --key 0:h:4 --out " + folder + "\\text.png", "",
+         "kmxhost: cannot make the folder " + folder + "\\text.png: it is a file, not a folder\n"},
+        {"render " + folder + "\\seq-0.png --key 0:h:4 --out " + folder + "\\text.png\\out", "",
+         "kmxhost: cannot make the folder " + folder + "\\text.png\\out: " + folder + "\\text.png is a file, not a folder\n"},
+        {"sample --out " + folder + "\\text.png", "",
+         "kmxhost: cannot make the folder " + folder + "\\text.png: it is a file, not a folder\n"},
         {"render " + folder + "\\seq-0.png --key 0:h:4 --key 4294967295:v:9 --out " + out, "",
          "kmxhost: key time 4294967295 is past the last a clip can reach"},
         {"render --raw 16x8 --key 4294967295:v:9", frame, "kmxhost: key time 4294967295 is past"},

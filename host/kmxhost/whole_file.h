@@ -1,0 +1,25 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
+// Files written whole or not at all: the bytes go to a partial name beside the file, reach the
+// disk, and only then take the file's name. No kill, full disk or power cut leaves a cut file
+// under the file's own name; at worst a PATH.partial is left, which the next run can remove.
+#pragma once
+
+#include <windows.h>
+
+#include <cstddef>
+#include <string>
+
+// The name a file has while it is written: PATH.partial.
+std::string PartialPath(const std::string& path);
+// True when name is a partial name; then *whole is the name of the file it was to become.
+bool IsPartialName(const std::string& name, std::string* whole);
+
+// False with errno set to the system's reason; no partial file is then left behind.
+bool WriteWholeFile(const std::string& path, const void* bytes, size_t size);
+
+// The C library's errno for a Windows error of a file or pipe write. Wine's C library says
+// "Invalid argument" for a write the disk took only part of, and fclose there answers 0 after
+// its last flush failed on a full disk, so writes go through the system calls instead.
+int ErrnoOfWriteError(DWORD error);
