@@ -27,15 +27,17 @@ set_tests_properties(xvfb_start PROPERTIES FIXTURES_SETUP display)
 add_test(NAME xvfb_stop COMMAND ${PROJECT_SOURCE_DIR}/scripts/xvfb.sh stop ${XVFB_DISPLAY_FILE})
 set_tests_properties(xvfb_stop PROPERTIES FIXTURES_CLEANUP display)
 
-# The prefix for every Wine test; the display too for those with dialogs, which take turns:
-# dialogs of two test processes on one display take each other's focus.
+# What every Wine test holds up: the prefix, and the display its desktop lives on (a display
+# stopped under a running Wine program breaks it, even one that opens no window).
+set(WINE_FIXTURES wine_prefix display)
+
+# Those with dialogs take turns: dialogs of two test processes on one display take each
+# other's focus.
 function(_wine_test_properties name display)
-  set(fixtures wine_prefix)
   if(display)
-    list(APPEND fixtures display)
     set_tests_properties(${name} PROPERTIES RESOURCE_LOCK xvfb_focus)
   endif()
-  set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "${fixtures}" TIMEOUT 300)
+  set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "${WINE_FIXTURES}" TIMEOUT 300)
 endfunction()
 
 # Every test program runs through scripts/wine-test.sh, which passes it only when it ran to its
