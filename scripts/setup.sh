@@ -26,10 +26,14 @@ editor_driving=(xdotool)
 packaging=(dpkg-dev lintian fakeroot zip unzip g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine64)
 # make package-install-check: the throwaway Debian 12 root that apt installs the .deb into.
 package_check=(debootstrap)
+# The OBS Studio filter: built on libobs, tested in Debian's OBS over obs-websocket (a small
+# Python client), animated by obs-move-transition's Move Value; util-linux's unshare and nsenter
+# keep OBS off the network.
+obs=(obs-studio libobs-dev obs-move-transition python3-websocket python3-pil util-linux iproute2 pkg-config libx11-dev)
 
 missing=()
 for pkg in "${native[@]}" "${fuzz[@]}" "${win32[@]}" "${media[@]}" "${editors[@]}" "${editor_driving[@]}" "${packaging[@]}" \
-           "${package_check[@]}"; do
+           "${package_check[@]}" "${obs[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
   [ "$status" = "install ok installed" ] || missing+=("$pkg")
 done
