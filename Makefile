@@ -3,7 +3,8 @@ JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 
 .PHONY: all setup demo test test-native test-asan test-tsan test-win32 test-win64 package package-install-check fuzz \
-        bench bench-frei0r bench-png install-frei0r install-frei0r-files install-editors uninstall-editors clean
+        bench bench-frei0r bench-png install-frei0r install-frei0r-files install-editors uninstall-editors clean \
+        install-obs install-obs-files bench-obs
 
 all: demo
 
@@ -104,6 +105,22 @@ install-frei0r: setup
 install-frei0r-files:
 	install -D -m 644 build/native/frei0r/bandmirror/bandmirror.so $(FREI0R_LIB)/bandmirror.so
 	install -D -m 644 frei0r/editors/kdenlive/frei0r_bandmirror.xml $(KDENLIVE_EFFECTS)/frei0r_bandmirror.xml
+
+# The OBS Studio filter for one user, where OBS looks for a user's plug-ins: band-mirror.so in
+# bin/64bit and the effect and the locale in data. BUILD is the native build tree.
+BUILD ?= build/native
+OBS_USER_PLUGIN ?= $(HOME)/.config/obs-studio/plugins/band-mirror
+install-obs: setup
+	cmake --preset native
+	cmake --build --preset native -j $(JOBS) --target band-mirror
+	$(MAKE) --no-print-directory install-obs-files
+
+# What install-obs copies once the filter is built.
+install-obs-files:
+	install -D -m 644 $(BUILD)/obs/bin/band-mirror.so $(OBS_USER_PLUGIN)/bin/64bit/band-mirror.so
+	install -D -m 644 obs/data/band-mirror.effect $(OBS_USER_PLUGIN)/data/band-mirror.effect
+	install -D -m 644 obs/data/locale/en-US.ini $(OBS_USER_PLUGIN)/data/locale/en-US.ini
+	install -D -m 644 obs/data/locale/zh-TW.ini $(OBS_USER_PLUGIN)/data/locale/zh-TW.ini
 
 # Shotcut's filter folder and Flowblade's entry, into the editors' own package folders (as
 # root), or under DESTDIR, or into the folders given. Shotcut reads filters only beside its

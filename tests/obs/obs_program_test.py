@@ -1,0 +1,289 @@
+#!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+# SPDX-License-Identifier: GPL-2.0-or-later
+#
+# obs_program_test.py MODE SCRATCH SOURCE_DIR BUILD_DIR PNG_CHECK, in a desktop of its own
+# (HOME, DISPLAY and D-Bus set by gui_session.sh): Debian's OBS Studio with the plug-in that
+# `make install-obs-files` puts in HOME, driven over obs-websocket 5. MODE "absent" runs OBS
+# without the plug-in, which must fail on the unknown filter kind.
+import base64
+import json
+import os
+import random
+import re
+import signal
+import socket
+import subprocess
+import sys
+import time
+import zlib
+import struct
+
+import websocket
+
+FILTER_KIND = "band_mirror_filter"
+MOVE_VALUE_KIND = "move_value_filter"
+# Move Value's start triggers and value types (obs-move-transition 2.8.1's move-transition.h).
+START_TRIGGER_ENABLE = 5
+MOVE_VALUE_INT = 1
+MOVE_VALUE_TYPE_SINGLE_SETTING = 0
+LIMIT = 180  # seconds for anything OBS is waited for
+
+
+class Failure(Exception):
+    pass
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def write_png(path, width, height, seed):
+    """Noise, opaque, 8-bit RGBA: a PNG written by hand keeps the test free of picture libraries."""
+    rnd = random.Random(seed)
+    rows = b"".join(b"\x00" + bytes(rnd.getrandbits(8) if i % 4 != 3 else 255 for i in range(width * 4))
+                    for _ in range(height))
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+
+
+class Obs:
+    """OBS Studio started for the test's HOME, and a websocket session to it."""
+
+    def __init__(self, scratch, port, name):
+        self.port = port
+        self.log = open(os.path.join(scratch, name + ".stdout"), "w")
+        env = dict(os.environ, QT_QPA_PLATFORM="xcb")
+        self.process = subprocess.Popen(["obs", "--multi", "--disable-shutdown-check"], stdout=self.log,
+                                        stderr=subprocess.STDOUT, env=env, start_new_session=True)
+        self.socket = None
+        self.next_id = 0
+        self.connect()
+
+    def connect(self):
+        until = time.monotonic() + LIMIT
+        while True:
+            if self.process.poll() is not None:
+                raise Failure("OBS ended before obs-websocket answered (status %d)" % self.process.returncode)
+            try:
+                self.socket = websocket.create_connection("ws://127.0.0.1:%d" % self.port, timeout=LIMIT)
+                break
+            except (ConnectionRefusedError, OSError, websocket.WebSocketException):
+                if time.monotonic() > until:
+                    raise Failure("obs-websocket did not answer on port %d" % self.port)
+                time.sleep(0.2)  # polling for the listener, not a synchronisation
+        hello = json.loads(self.socket.recv())
+        if hello.get("op") != 0:
+            raise Failure("no Hello from obs-websocket: %s" % hello)
+        self.socket.send(json.dumps({"op": 1, "d": {"rpcVersion": 1, "eventSubscriptions": 0}}))
+        identified = json.loads(self.socket.recv())
+        if identified.get("op") != 2:
+            raise Failure("not identified: %s" % identified)
+
+    def request(self, kind, data=None, expect_ok=True):
+        self.next_id += 1
+        request_id = str(self.next_id)
+        self.socket.send(json.dumps({"op": 6, "d": {"requestType": kind, "requestId": request_id,
+                                                    "requestData": data or {}}}))
+        while True:
+            message = json.loads(self.socket.recv())
+            if message.get("op") == 7 and message["d"].get("requestId") == request_id:
+                break
+        answer = message["d"]
+        status = answer["requestStatus"]
+        if expect_ok and not status["result"]:
+            raise Failure("%s %s: code %s, %s" % (kind, json.dumps(data), status.get("code"), status.get("comment")))
+        return status, answer.get("responseData", {})
+
+    def wait_frames(self, frames=3):
+        """Settings reach a source at the next video tick: wait until OBS has drawn frames since."""
+        start = self.request("GetStats")[1]["renderTotalFrames"]
+        until = time.monotonic() + LIMIT
+        while self.request("GetStats")[1]["renderTotalFrames"] < start + frames:
+            if time.monotonic() > until:
+                raise Failure("OBS drew no frames")
+            time.sleep(0.02)
+
+    def stop(self):
+        """SIGINT, as a terminal's Ctrl+C: OBS must close by itself, with status 0."""
+        if self.socket:
+            self.wait_frames(60)
+            self.socket.close()
+        self.process.send_signal(signal.SIGINT)
+        try:
+            status = self.process.wait(timeout=LIMIT)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+            raise Failure("OBS did not exit on SIGINT")
+        self.log.close()
+        if status != 0:
+            raise Failure("OBS exited with status %d on SIGINT" % status)
+
+    def kill(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+
+
+def seed_config(home, port):
+    """A user who has run OBS before: no first-run wizard, obs-websocket on, no password."""
+    config = os.path.join(home, ".config", "obs-studio")
+    os.makedirs(config, exist_ok=True)
+    with open(os.path.join(config, "global.ini"), "w") as f:
+        f.write("[General]\nFirstRun=true\nLastVersion=486539266\nEnableAutoUpdates=false\n\n"
+                "[OBSWebSocket]\nFirstLoad=false\nServerEnabled=true\nServerPort=%d\n"
+                "AlertsEnabled=false\nAuthRequired=false\nServerPassword=\n" % port)
+    return config
+
+
+def leaks_in_last_log(config):
+    logs = os.path.join(config, "logs")
+    newest = max((os.path.join(logs, n) for n in os.listdir(logs)), key=os.path.getmtime)
+    with open(newest, errors="replace") as f:
+        text = f.read()
+    found = re.findall(r"Number of memory leaks: (\d+)", text)
+    if not found:
+        raise Failure("%s has no count of memory leaks: OBS did not shut down" % newest)
+    return int(found[-1]), text
+
+
+def screenshot(obs, source, path):
+    _, data = obs.request("GetSourceScreenshot", {"sourceName": source, "imageFormat": "png"})
+    with open(path, "wb") as f:
+        f.write(base64.b64decode(data["imageData"].split(",", 1)[1]))
+
+
+def check_render(obs, png_check, picture, shot, vertical, band_size):
+    screenshot(obs, "picture", shot)
+    result = subprocess.run([png_check, picture, shot, "1" if vertical else "0", str(band_size)],
+                            capture_output=True, text=True)
+    if result.returncode != 0:
+        raise Failure(result.stdout + result.stderr)
+    print("ok: screenshot equals the engine, vertical %s, band size %d" % (vertical, band_size))
+
+
+def run_with_plugin(obs, scratch, png_check):
+    status, _ = obs.request("GetSourceFilterDefaultSettings", {"filterKind": FILTER_KIND}, expect_ok=False)
+    if not status["result"]:
+        if status.get("code") == 607:
+            raise Failure("the filter kind %s is unknown to OBS (607): the plug-in did not load" % FILTER_KIND)
+        raise Failure("GetSourceFilterDefaultSettings: %s" % status)
+    defaults = obs.request("GetSourceFilterDefaultSettings", {"filterKind": FILTER_KIND})[1]["defaultFilterSettings"]
+    if defaults != {"band_size": 10, "vertical": False}:
+        raise Failure("defaults %s" % defaults)
+    print("ok: OBS knows %s, defaults %s" % (FILTER_KIND, defaults))
+
+    picture = os.path.join(scratch, "picture.png")
+    write_png(picture, 67, 45, 20)
+    scene = obs.request("GetCurrentProgramScene")[1]["currentProgramSceneName"]
+    obs.request("CreateInput", {"sceneName": scene, "inputName": "picture", "inputKind": "image_source",
+                                "inputSettings": {"file": picture}})
+    obs.request("CreateSourceFilter", {"sourceName": "picture", "filterName": "band mirror",
+                                       "filterKind": FILTER_KIND, "filterSettings": {}})
+    obs.wait_frames()
+    shot = os.path.join(scratch, "shot.png")
+    check_render(obs, png_check, picture, shot, False, 10)
+    for vertical, band_size in ((False, 3), (True, 3), (True, 70), (False, 70), (True, 10)):
+        obs.request("SetSourceFilterSettings", {"sourceName": "picture", "filterName": "band mirror",
+                                                "filterSettings": {"band_size": band_size, "vertical": vertical}})
+        obs.wait_frames()
+        check_render(obs, png_check, picture, shot, vertical, band_size)
+
+    # Move Value moves band_size from what it is (10) to 70 when it is enabled.
+    obs.request("SetSourceFilterSettings", {"sourceName": "picture", "filterName": "band mirror",
+                                            "filterSettings": {"band_size": 10, "vertical": False}})
+    obs.wait_frames()
+    obs.request("CreateSourceFilter", {"sourceName": "picture", "filterName": "move band size",
+                                       "filterKind": MOVE_VALUE_KIND, "filterSettings": {
+                                           "filter": "band mirror", "setting_name": "band_size",
+                                           "move_value_type": MOVE_VALUE_TYPE_SINGLE_SETTING,
+                                           "value_type": MOVE_VALUE_INT, "setting_int": 70,
+                                           "start_trigger": START_TRIGGER_ENABLE,
+                                           "custom_duration": True, "duration": 1500}})
+    obs.request("SetSourceFilterEnabled", {"sourceName": "picture", "filterName": "move band size",
+                                           "filterEnabled": False})
+    obs.wait_frames()
+    obs.request("SetSourceFilterEnabled", {"sourceName": "picture", "filterName": "move band size",
+                                           "filterEnabled": True})
+    seen = set()
+    until = time.monotonic() + LIMIT
+    while True:
+        settings = obs.request("GetSourceFilter", {"sourceName": "picture",
+                                                   "filterName": "band mirror"})[1]["filterSettings"]
+        seen.add(settings.get("band_size"))
+        if settings.get("band_size") == 70:
+            break
+        if time.monotonic() > until:
+            raise Failure("Move Value did not bring band_size to 70: it went through %s" % sorted(seen, key=str))
+        obs.wait_frames(1)
+    if not any(isinstance(v, int) and 10 < v < 70 for v in seen):
+        print("note: no size between 10 and 70 was seen on the way (%s)" % sorted(seen, key=str))
+    obs.wait_frames()
+    check_render(obs, png_check, picture, shot, False, 70)
+    print("ok: Move Value moved band_size from 10 to 70 (seen on the way: %s)" % sorted(seen, key=str))
+
+
+def main():
+    mode, scratch, source_dir, build_dir, png_check = sys.argv[1:6]
+    home = os.environ["HOME"]
+    port = free_port()
+    config = seed_config(home, port)
+
+    if mode == "absent":
+        obs = Obs(scratch, port, "absent")
+        try:
+            run_with_plugin(obs, scratch, png_check)
+        finally:
+            obs.kill()
+        return 0
+
+    # Without the plug-in first: OBS does not know the kind, and its leak count is the baseline.
+    obs = Obs(scratch, port, "baseline")
+    try:
+        status, _ = obs.request("GetSourceFilterDefaultSettings", {"filterKind": FILTER_KIND}, expect_ok=False)
+        if status["result"] or status.get("code") != 607:
+            raise Failure("without the plug-in OBS answered %s" % status)
+        print("ok: without the plug-in the kind is unknown (607)")
+        obs.stop()
+    finally:
+        obs.kill()
+    baseline, _ = leaks_in_last_log(config)
+
+    subprocess.run(["make", "--no-print-directory", "-C", source_dir, "install-obs-files", "BUILD=" + build_dir,
+                    "HOME=" + home], check=True)
+    plugin = os.path.join(config, "plugins", "band-mirror")
+    for path in ("bin/64bit/band-mirror.so", "data/band-mirror.effect", "data/locale/en-US.ini",
+                 "data/locale/zh-TW.ini"):
+        if not os.path.isfile(os.path.join(plugin, path)):
+            raise Failure("make install-obs-files left no %s" % os.path.join(plugin, path))
+
+    obs = Obs(scratch, port, "plugin")
+    try:
+        run_with_plugin(obs, scratch, png_check)
+        obs.stop()
+    finally:
+        obs.kill()
+    leaks, log = leaks_in_last_log(config)
+    version = re.search(r"\[band-mirror\] version (\S+) loaded", log)
+    if not version:
+        raise Failure("the OBS log has no line of the plug-in loading")
+    print("ok: the log says version %s" % version.group(1))
+    if leaks > baseline:
+        raise Failure("%d memory leaks with the plug-in, %d without" % (leaks, baseline))
+    print("ok: OBS exited on SIGINT with %d memory leaks, %d without the plug-in" % (leaks, baseline))
+    return 0
+
+
+if __name__ == "__main__":
+    try:
+        sys.exit(main())
+    except Failure as failure:
+        print("FAIL: %s" % failure)
+        sys.exit(1)
