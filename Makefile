@@ -75,7 +75,8 @@ bench-frei0r: setup
 	cmake --build --preset native -j $(JOBS) --target bandmirror copyframe
 	scripts/bench-frei0r.sh
 
-# build/package/bandmirror-frei0r_<version>_amd64.deb and build/package/bandmirror-windows-x64.zip.
+# build/package/bandmirror-frei0r_<version>_amd64.deb, build/package/obs-band-mirror_<version>_amd64.deb
+# (the OBS filter, a package of its own) and build/package/bandmirror-windows-x64.zip.
 package: setup
 	cmake --preset native
 	cmake --build --preset native -j $(JOBS) --target deb
