@@ -75,6 +75,18 @@ bench-frei0r: setup
 	cmake --build --preset native -j $(JOBS) --target bandmirror copyframe
 	scripts/bench-frei0r.sh
 
+# The OBS filter in the headless libobs host, per 1080p frame drawn and read back: with the
+# filter, with a pass-through filter drawn the same way and with no filter, on a virtual display
+# of its own with Mesa's software GL (as the tests run). BENCH_FRAMES and BENCH_ROUNDS.
+BENCH_FRAMES ?= 60
+BENCH_ROUNDS ?= 7
+bench-obs: setup
+	cmake --preset native
+	cmake --build --preset native -j $(JOBS) --target obs_bench
+	mkdir -p build/bench
+	tests/editors/gui_session.sh build/bench/obs-home env LIBGL_ALWAYS_SOFTWARE=1 LP_PERF=no_linear \
+	  build/native/bench/obs/obs_bench $(BENCH_FRAMES) $(BENCH_ROUNDS) | tee build/bench/obs.txt
+
 # build/package/bandmirror-frei0r_<version>_amd64.deb, build/package/obs-band-mirror_<version>_amd64.deb
 # (the OBS filter, a package of its own) and build/package/bandmirror-windows-x64.zip.
 package: setup
