@@ -77,15 +77,18 @@ bench-frei0r: setup
 
 # The OBS filter in the headless libobs host, per 1080p frame drawn and read back: with the
 # filter, with a pass-through filter drawn the same way and with no filter, on a virtual display
-# of its own with Mesa's software GL (as the tests run). BENCH_FRAMES and BENCH_ROUNDS.
-BENCH_FRAMES ?= 60
-BENCH_ROUNDS ?= 7
+# of its own with Mesa's software GL (as the tests run), on BENCH_OBS_CPUS with as many
+# llvmpipe threads: on a shared machine, all 15 cores' threads gave rounds that differed by more
+# than the filters do. BENCH_FRAMES frames a round, BENCH_ROUNDS rounds.
+BENCH_FRAMES ?= 100
+BENCH_ROUNDS ?= 9
+BENCH_OBS_CPUS ?= 2,3
 bench-obs: setup
 	cmake --preset native
 	cmake --build --preset native -j $(JOBS) --target obs_bench
 	mkdir -p build/bench
-	tests/editors/gui_session.sh build/bench/obs-home env LIBGL_ALWAYS_SOFTWARE=1 LP_PERF=no_linear \
-	  build/native/bench/obs/obs_bench $(BENCH_FRAMES) $(BENCH_ROUNDS) | tee build/bench/obs.txt
+	tests/editors/gui_session.sh build/bench/obs-home taskset -c $(BENCH_OBS_CPUS) env LIBGL_ALWAYS_SOFTWARE=1 \
+	  LP_PERF=no_linear LP_NUM_THREADS=$$(echo $(BENCH_OBS_CPUS) | tr ',' '\n' | wc -l) build/native/bench/obs/obs_bench $(BENCH_FRAMES) $(BENCH_ROUNDS) | tee build/bench/obs.txt
 
 # build/package/bandmirror-frei0r_<version>_amd64.deb, build/package/obs-band-mirror_<version>_amd64.deb
 # (the OBS filter, a package of its own) and build/package/bandmirror-windows-x64.zip.

@@ -22,7 +22,6 @@ struct BandMirrorFilter {
     gs_effect_t* effect;
     gs_eparam_t* indexMapParam;
     gs_eparam_t* imageSizeParam;
-    gs_eparam_t* verticalParam;
     // The settings, written by update, read by the graphics thread.
     std::atomic<bool> vertical{false};
     std::atomic<int32_t> bandSize{bandmirror::kDefaultBandSize};
@@ -51,7 +50,7 @@ void Destroy(void* data) {
 }
 
 void* Create(obs_data_t* settings, obs_source_t* context) {
-    auto* filter = new (std::nothrow) BandMirrorFilter{context, nullptr, nullptr, nullptr, nullptr};
+    auto* filter = new (std::nothrow) BandMirrorFilter{context, nullptr, nullptr, nullptr};
     if (!filter) return nullptr;
     char* path = obs_module_file("band-mirror.effect");
     obs_enter_graphics();
@@ -59,7 +58,6 @@ void* Create(obs_data_t* settings, obs_source_t* context) {
     if (filter->effect) {
         filter->indexMapParam = gs_effect_get_param_by_name(filter->effect, "index_map");
         filter->imageSizeParam = gs_effect_get_param_by_name(filter->effect, "image_size");
-        filter->verticalParam = gs_effect_get_param_by_name(filter->effect, "vertical");
     }
     obs_leave_graphics();
     bfree(path);
@@ -123,8 +121,8 @@ void VideoRender(void* data, gs_effect_t*) {
     struct vec2 size;
     vec2_set(&size, static_cast<float>(width), static_cast<float>(height));
     gs_effect_set_vec2(filter->imageSizeParam, &size);
-    gs_effect_set_int(filter->verticalParam, filter->mapVertical ? 1 : 0);
-    obs_source_process_filter_end(filter->context, filter->effect, width, height);
+    obs_source_process_filter_tech_end(filter->context, filter->effect, width, height,
+                                       filter->mapVertical ? "DrawColumns" : "DrawRows");
 }
 
 }  // namespace

@@ -4,8 +4,9 @@
 // obs_bench [FRAMES [ROUNDS]]: the headless libobs host's time for one 1920x1080 frame of an
 // image source, drawn into a texture and read back, three ways: through Band Mirror (bands of
 // rows and of columns, 10 pixels), through a pass-through filter drawn the same way (copy.effect:
-// the same fetch, no table), and with no filter. Each round runs every way in turn; a way's
-// figure is its median over the rounds of the mean frame time in a round.
+// the same fetch, no table), and with no filter. Each round runs every way in turn, in a
+// rotating order. A way's figure is its best round (load on a shared machine only ever slows a
+// round), its median round beside it.
 #include <algorithm>
 #include <cstdarg>
 #include <chrono>
@@ -125,7 +126,8 @@ int main(int argc, char** argv) {
     }
     RegisterCopyFilter();
     const std::string path = std::string(OBS_TEST_DIR) + "/bench.png";
-    obstest::WritePng(path, obstest::MakePicture(kWidth, kHeight, false, 1));
+    const obstest::Picture picture = obstest::MakePicture(kWidth, kHeight, false, 1);
+    obstest::WritePng(path, picture);
 
     struct Way {
         const char* name;
@@ -155,6 +157,21 @@ int main(int argc, char** argv) {
     }
     obstest::WaitFrames(2);
 
+    // A filter that failed to load would leave its source drawn as it is, and the figures
+    // would time nothing: every way must first draw what it stands for.
+    for (const Way& way : ways) {
+        obstest::Picture drawn = picture;
+        drawn.rgba = obstest::DrawSource(way.source, kWidth, kHeight);
+        const obstest::Picture expected =
+            way.filterId && std::string(way.filterId) == "band_mirror_filter" ? obstest::EngineMirror(picture, way.vertical, 10)
+                                                                               : picture;
+        const std::string difference = obstest::ComparePictures(expected, drawn, false);
+        if (!difference.empty()) {
+            std::fprintf(stderr, "obs_bench: %s does not draw what it should: %s\n", way.name, difference.c_str());
+            return 1;
+        }
+    }
+
     obs_enter_graphics();
     gs_texrender_t* target = gs_texrender_create(GS_RGBA, GS_ZS_NONE);
     gs_stagesurf_t* stage = gs_stagesurface_create(kWidth, kHeight, GS_RGBA);
@@ -166,13 +183,15 @@ int main(int argc, char** argv) {
             way.times.push_back(TimeFrames(way.source, target, stage, frames));
         }
 
-    const double copy = Median(ways[2].times);
-    std::printf("1920x1080, %d frames a round, %d rounds; median of the rounds' mean frame times\n", frames, rounds);
-    std::printf("%-28s %10s %12s %12s\n", "way", "ms/frame", "x pass-thru", "min..max ms");
+    const double copyBest = *std::min_element(ways[2].times.begin(), ways[2].times.end());
+    const double copyMedian = Median(ways[2].times);
+    std::printf("1920x1080, %d frames a round, %d rounds; ms a frame (draw and read back)\n", frames, rounds);
+    std::printf("%-28s %8s %12s %10s %12s %8s\n", "way", "best", "x pass-thru", "median", "x pass-thru", "worst");
     for (const Way& way : ways) {
         const auto [low, high] = std::minmax_element(way.times.begin(), way.times.end());
-        std::printf("%-28s %10.3f %12.3f %6.2f..%.2f\n", way.name, Median(way.times), Median(way.times) / copy, *low,
-                    *high);
+        const double median = Median(way.times);
+        std::printf("%-28s %8.3f %12.3f %10.3f %12.3f %8.3f\n", way.name, *low, *low / copyBest, median,
+                    median / copyMedian, *high);
     }
 
     obs_enter_graphics();
