@@ -200,34 +200,39 @@ def run_with_plugin(obs, scratch, png_check):
     obs.request("SetSourceFilterSettings", {"sourceName": "picture", "filterName": "band mirror",
                                             "filterSettings": {"band_size": 10, "vertical": False}})
     obs.wait_frames()
+    move_settings = {"filter": "band mirror", "setting_name": "band_size",
+                     "move_value_type": MOVE_VALUE_TYPE_SINGLE_SETTING, "value_type": MOVE_VALUE_INT,
+                     "setting_int": 70, "start_trigger": START_TRIGGER_ENABLE, "custom_duration": True,
+                     "duration": 1500}
     obs.request("CreateSourceFilter", {"sourceName": "picture", "filterName": "move band size",
-                                       "filterKind": MOVE_VALUE_KIND, "filterSettings": {
-                                           "filter": "band mirror", "setting_name": "band_size",
-                                           "move_value_type": MOVE_VALUE_TYPE_SINGLE_SETTING,
-                                           "value_type": MOVE_VALUE_INT, "setting_int": 70,
-                                           "start_trigger": START_TRIGGER_ENABLE,
-                                           "custom_duration": True, "duration": 1500}})
+                                       "filterKind": MOVE_VALUE_KIND, "filterSettings": move_settings})
+    # Move Value finds the filter it moves by name in its update, and a filter's first update
+    # runs before it has a source: until a second one, it would take its start value from the
+    # source (0) instead of from Band Mirror (10).
+    obs.request("SetSourceFilterSettings", {"sourceName": "picture", "filterName": "move band size",
+                                            "filterSettings": move_settings})
     obs.request("SetSourceFilterEnabled", {"sourceName": "picture", "filterName": "move band size",
                                            "filterEnabled": False})
     obs.wait_frames()
     obs.request("SetSourceFilterEnabled", {"sourceName": "picture", "filterName": "move band size",
                                            "filterEnabled": True})
-    seen = set()
+    seen = []
     until = time.monotonic() + LIMIT
     while True:
         settings = obs.request("GetSourceFilter", {"sourceName": "picture",
                                                    "filterName": "band mirror"})[1]["filterSettings"]
-        seen.add(settings.get("band_size"))
+        if not seen or seen[-1] != settings.get("band_size"):
+            seen.append(settings.get("band_size"))
         if settings.get("band_size") == 70:
             break
         if time.monotonic() > until:
-            raise Failure("Move Value did not bring band_size to 70: it went through %s" % sorted(seen, key=str))
+            raise Failure("Move Value did not bring band_size to 70: it went through %s" % seen)
         obs.wait_frames(1)
-    if not any(isinstance(v, int) and 10 < v < 70 for v in seen):
-        print("note: no size between 10 and 70 was seen on the way (%s)" % sorted(seen, key=str))
+    if seen[0] != 10 or seen != sorted(seen):
+        raise Failure("band_size did not rise from 10 to 70: %s" % seen)
     obs.wait_frames()
     check_render(obs, png_check, picture, shot, False, 70)
-    print("ok: Move Value moved band_size from 10 to 70 (seen on the way: %s)" % sorted(seen, key=str))
+    print("ok: Move Value moved band_size from 10 to 70 (seen on the way: %s)" % seen)
 
 
 def main():
