@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -72,8 +73,22 @@ void RegisterCopyFilter() {
     obs_register_source(&info);
 }
 
+double ProcessCpuMs() {
+    timespec now;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+struct FrameTime {
+    double wall;  // ms a frame, wall clock
+    double cpu;   // ms a frame of the process's CPU time, llvmpipe's threads included
+};
+
 // Mean milliseconds a frame over `frames` frames: draw, stage, map (which waits for the draw).
-double TimeFrames(obs_source_t* source, gs_texrender_t* target, gs_stagesurf_t* stage, int frames) {
+// The CPU time counts what the software renderer did, where a busy machine stretches the wall
+// clock with its waits.
+FrameTime TimeFrames(obs_source_t* source, gs_texrender_t* target, gs_stagesurf_t* stage, int frames) {
+    const double cpuStart = ProcessCpuMs();
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < frames; ++i) {
         obs_enter_graphics();
@@ -96,7 +111,7 @@ double TimeFrames(obs_source_t* source, gs_texrender_t* target, gs_stagesurf_t* 
         obs_leave_graphics();
     }
     const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
-    return elapsed.count() / frames;
+    return {elapsed.count() / frames, (ProcessCpuMs() - cpuStart) / frames};
 }
 
 // libobs's own lines (info, debug) would bury the table: only warnings and errors, on stderr.
@@ -134,12 +149,12 @@ int main(int argc, char** argv) {
         const char* filterId;
         bool vertical;
         obs_source_t* source = nullptr;
-        std::vector<double> times;
+        std::vector<double> times, cpuTimes;
     };
-    std::vector<Way> ways = {{"band mirror, rows of 10", "band_mirror_filter", false, nullptr, {}},
-                             {"band mirror, columns of 10", "band_mirror_filter", true, nullptr, {}},
-                             {"pass-through (Load)", "bench_copy_filter", false, nullptr, {}},
-                             {"no filter", nullptr, false, nullptr, {}}};
+    std::vector<Way> ways = {{"band mirror, rows of 10", "band_mirror_filter", false, nullptr, {}, {}},
+                             {"band mirror, columns of 10", "band_mirror_filter", true, nullptr, {}, {}},
+                             {"pass-through (Load)", "bench_copy_filter", false, nullptr, {}, {}},
+                             {"no filter", nullptr, false, nullptr, {}, {}}};
     for (Way& way : ways) {
         way.source = obstest::CreateImageSource(way.name, path);
         if (!way.source) {
@@ -180,19 +195,28 @@ int main(int argc, char** argv) {
     for (int round = 0; round < rounds; ++round)
         for (size_t i = 0; i < ways.size(); ++i) {
             Way& way = ways[(i + round) % ways.size()];
-            way.times.push_back(TimeFrames(way.source, target, stage, frames));
+            const FrameTime time = TimeFrames(way.source, target, stage, frames);
+            way.times.push_back(time.wall);
+            way.cpuTimes.push_back(time.cpu);
         }
 
-    const double copyBest = *std::min_element(ways[2].times.begin(), ways[2].times.end());
-    const double copyMedian = Median(ways[2].times);
     std::printf("1920x1080, %d frames a round, %d rounds; ms a frame (draw and read back)\n", frames, rounds);
-    std::printf("%-28s %8s %12s %10s %12s %8s\n", "way", "best", "x pass-thru", "median", "x pass-thru", "worst");
-    for (const Way& way : ways) {
-        const auto [low, high] = std::minmax_element(way.times.begin(), way.times.end());
-        const double median = Median(way.times);
-        std::printf("%-28s %8.3f %12.3f %10.3f %12.3f %8.3f\n", way.name, *low, *low / copyBest, median,
-                    median / copyMedian, *high);
-    }
+    const auto table = [&](const char* title, std::vector<double> Way::*times) {
+        const std::vector<double>& copy = ways[2].*times;
+        const double copyBest = *std::min_element(copy.begin(), copy.end());
+        const double copyMedian = Median(copy);
+        std::printf("%s\n%-28s %8s %12s %10s %12s %8s\n", title, "way", "best", "x pass-thru", "median",
+                    "x pass-thru", "worst");
+        for (const Way& way : ways) {
+            const std::vector<double>& mine = way.*times;
+            const auto [low, high] = std::minmax_element(mine.begin(), mine.end());
+            const double median = Median(mine);
+            std::printf("%-28s %8.3f %12.3f %10.3f %12.3f %8.3f\n", way.name, *low, *low / copyBest, median,
+                        median / copyMedian, *high);
+        }
+    };
+    table("wall clock", &Way::times);
+    table("CPU time of the process (all threads)", &Way::cpuTimes);
 
     obs_enter_graphics();
     gs_stagesurface_destroy(stage);
