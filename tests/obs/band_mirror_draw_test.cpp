@@ -181,6 +181,44 @@ TEST(BandMirrorSettings, NewFilterDrawsTheDefaults) {
     obs_source_release(source);
 }
 
+// A filter after another one cannot draw its source directly: libobs first draws the filter
+// before it into a texture. Async sources (media, cameras) and sources that draw themselves
+// take the same way. Two Band Mirrors in a chain show the engine's render of its own render.
+TEST(BandMirrorSettings, SecondFilterInAChain) {
+    const Picture picture = obstest::MakePicture(321, 241, false, 99);
+    const std::string path = std::string(OBS_TEST_DIR) + "/chain.png";
+    ASSERT_TRUE(obstest::WritePng(path, picture));
+    obs_source_t* source = obstest::CreateImageSource("chain", path);
+    ASSERT_NE(source, nullptr);
+    obs_source_t* first = CreateFilter("band mirror first", nullptr);
+    obs_source_t* second = CreateFilter("band mirror second", nullptr);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    obs_source_filter_add(source, first);
+    obs_source_filter_add(source, second);
+    const struct {
+        bool firstVertical;
+        int32_t firstSize;
+        bool secondVertical;
+        int32_t secondSize;
+    } cases[] = {{false, 10, true, 3}, {true, 70, false, 2}, {false, 100, false, 10}};
+    for (const auto& c : cases) {
+        SetFilter(first, c.firstVertical, c.firstSize);
+        SetFilter(second, c.secondVertical, c.secondSize);
+        const Picture expected = obstest::EngineMirror(obstest::EngineMirror(picture, c.firstVertical, c.firstSize),
+                                                       c.secondVertical, c.secondSize);
+        Picture drawn = picture;
+        drawn.rgba = obstest::DrawSource(source, picture.width, picture.height);
+        EXPECT_EQ(obstest::ComparePictures(expected, drawn, false), "")
+            << c.firstVertical << " " << c.firstSize << ", then " << c.secondVertical << " " << c.secondSize;
+    }
+    obs_source_filter_remove(source, second);
+    obs_source_filter_remove(source, first);
+    obs_source_release(second);
+    obs_source_release(first);
+    obs_source_release(source);
+}
+
 // ---- What OBS shows of the filter ----------------------------------------------------------
 
 TEST(BandMirrorKind, DefaultsAndProperties) {
