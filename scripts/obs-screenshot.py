@@ -29,13 +29,14 @@ def main():
     scratch, source_dir, build_dir, output = sys.argv[1:5]
     home = os.environ["HOME"]
     port = t.free_port()
-    t.seed_config(home, port)
+    secret = t.password()
+    t.seed_config(home, port, secret)
     subprocess.run(["make", "--no-print-directory", "-C", source_dir, "install-obs-files", "BUILD=" + build_dir,
                     "HOME=" + home], check=True, stdout=subprocess.DEVNULL)
     picture = os.path.join(scratch, "testsrc2.png")
     subprocess.run(["ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=640x360", "-frames:v", "1",
                     picture], check=True)
-    obs = t.Obs(scratch, port, "screenshot")
+    obs = t.Obs(scratch, port, "screenshot", secret)
     try:
         scene = obs.request("GetCurrentProgramScene")[1]["currentProgramSceneName"]
         obs.request("CreateInput", {"sceneName": scene, "inputName": "picture", "inputKind": "image_source",

@@ -4,8 +4,8 @@
 #
 # Takes docs/obs-band-mirror.png: Band Mirror's properties in OBS Studio's filters window, on
 # a desktop of its own (tests/editors/gui_session.sh), with Mesa's software GL, off the network
-# as the OBS tests run (as root, a network namespace with only loopback). Run after a native
-# build; BUILD defaults to build/native.
+# as the OBS tests run (as root, a network namespace with only loopback; otherwise obs-websocket
+# with a random password). Run after a native build; BUILD defaults to build/native.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD:-$root/build/native}
@@ -18,6 +18,6 @@ set -- "$root/tests/editors/gui_session.sh" "$work/home" /usr/bin/python3 "$root
   "$work" "$root" "$build" "$root/docs/obs-band-mirror.png"
 if [ "$(id -u)" = 0 ] && unshare -n true 2>/dev/null; then
   # shellcheck disable=SC2016
-  exec unshare -n sh -c 'ip link set lo up && exec "$@"' sh "$@"
+  exec unshare -n sh -c 'ip link set lo up && OBS_TEST_ISOLATED=1 exec "$@"' sh "$@"
 fi
 exec "$@"

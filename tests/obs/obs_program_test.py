@@ -7,6 +7,7 @@
 # `make install-obs-files` puts in HOME, driven over obs-websocket 5. MODE "absent" runs OBS
 # without the plug-in, which must fail on the unknown filter kind.
 import base64
+import hashlib
 import json
 import os
 import random
@@ -53,11 +54,21 @@ def write_png(path, width, height, seed):
         f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
 
 
+def password():
+    """None in a network namespace of the test's own; otherwise a random one for obs-websocket."""
+    return None if os.environ.get("OBS_TEST_ISOLATED") == "1" else base64.b64encode(os.urandom(18)).decode()
+
+
+def sha256_b64(text):
+    return base64.b64encode(hashlib.sha256(text.encode()).digest()).decode()
+
+
 class Obs:
     """OBS Studio started for the test's HOME, and a websocket session to it."""
 
-    def __init__(self, scratch, port, name):
+    def __init__(self, scratch, port, name, secret=None):
         self.port = port
+        self.secret = secret
         self.log = open(os.path.join(scratch, name + ".stdout"), "w")
         env = dict(os.environ, QT_QPA_PLATFORM="xcb")
         self.process = subprocess.Popen(["obs", "--multi", "--disable-shutdown-check"], stdout=self.log,
@@ -81,7 +92,16 @@ class Obs:
         hello = json.loads(self.socket.recv())
         if hello.get("op") != 0:
             raise Failure("no Hello from obs-websocket: %s" % hello)
-        self.socket.send(json.dumps({"op": 1, "d": {"rpcVersion": 1, "eventSubscriptions": 0}}))
+        identify = {"rpcVersion": 1, "eventSubscriptions": 0}
+        challenge = hello["d"].get("authentication")
+        if self.secret and not challenge:
+            raise Failure("obs-websocket does not ask for the password, on the machine's network")
+        if challenge:
+            if not self.secret:
+                raise Failure("obs-websocket asks for a password the test did not set")
+            key = sha256_b64(self.secret + challenge["salt"])
+            identify["authentication"] = sha256_b64(key + challenge["challenge"])
+        self.socket.send(json.dumps({"op": 1, "d": identify}))
         identified = json.loads(self.socket.recv())
         if identified.get("op") != 2:
             raise Failure("not identified: %s" % identified)
@@ -132,14 +152,16 @@ class Obs:
             self.process.wait()
 
 
-def seed_config(home, port):
-    """A user who has run OBS before: no first-run wizard, obs-websocket on, no password."""
+def seed_config(home, port, secret=None):
+    """A user who has run OBS before: no first-run wizard, obs-websocket on, with no password
+    only where nothing but loopback can reach it."""
     config = os.path.join(home, ".config", "obs-studio")
     os.makedirs(config, exist_ok=True)
     with open(os.path.join(config, "global.ini"), "w") as f:
         f.write("[General]\nFirstRun=true\nLastVersion=486539266\nEnableAutoUpdates=false\n\n"
                 "[OBSWebSocket]\nFirstLoad=false\nServerEnabled=true\nServerPort=%d\n"
-                "AlertsEnabled=false\nAuthRequired=false\nServerPassword=\n" % port)
+                "AlertsEnabled=false\nAuthRequired=%s\nServerPassword=%s\n"
+                % (port, "true" if secret else "false", secret or ""))
     return config
 
 
@@ -239,10 +261,11 @@ def main():
     mode, scratch, source_dir, build_dir, png_check = sys.argv[1:6]
     home = os.environ["HOME"]
     port = free_port()
-    config = seed_config(home, port)
+    secret = password()
+    config = seed_config(home, port, secret)
 
     if mode == "absent":
-        obs = Obs(scratch, port, "absent")
+        obs = Obs(scratch, port, "absent", secret)
         try:
             run_with_plugin(obs, scratch, png_check)
         finally:
@@ -250,7 +273,7 @@ def main():
         return 0
 
     # Without the plug-in first: OBS does not know the kind, and its leak count is the baseline.
-    obs = Obs(scratch, port, "baseline")
+    obs = Obs(scratch, port, "baseline", secret)
     try:
         status, _ = obs.request("GetSourceFilterDefaultSettings", {"filterKind": FILTER_KIND}, expect_ok=False)
         if status["result"] or status.get("code") != 607:
@@ -269,7 +292,7 @@ def main():
         if not os.path.isfile(os.path.join(plugin, path)):
             raise Failure("make install-obs-files left no %s" % os.path.join(plugin, path))
 
-    obs = Obs(scratch, port, "plugin")
+    obs = Obs(scratch, port, "plugin", secret)
     try:
         run_with_plugin(obs, scratch, png_check)
         obs.stop()
