@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "index_map.h"
 
+#include <climits>
 #include <numeric>
 
 #include "effect/render_record.h"
@@ -21,6 +22,8 @@ bool BandIndexMap(bool vertical, int32_t bandSize, uint32_t width, uint32_t heig
     map->clear();
     const uint32_t count = vertical ? width : height;
     if (count == 0) return true;
+    // A row of the identity picture must fit the engine's 32-bit byte counts.
+    if (count > static_cast<uint32_t>(INT32_MAX) / sizeof(uint32_t)) return false;
     std::vector<uint32_t> identity(count), shown(count);
     std::iota(identity.begin(), identity.end(), 0u);
 

@@ -22,7 +22,8 @@ int32_t ClampBandSize(long long size);
 // One entry a row of a `height`-row frame (vertical false) or a column of a `width`-column
 // frame (vertical true): the source index the engine copies from, top row or left column 0.
 // Floats, as the shader's table texture holds them: exact for every index below 2^24. False
-// when the engine cannot begin (no memory); the map is then empty.
+// when the engine cannot begin (no memory, or a size beyond its 32-bit fields); the map is
+// then empty.
 bool BandIndexMap(bool vertical, int32_t bandSize, uint32_t width, uint32_t height, std::vector<float>* map);
 
 }  // namespace bandmirror
