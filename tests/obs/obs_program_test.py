@@ -302,7 +302,11 @@ def main():
     version = re.search(r"\[band-mirror\] version (\S+) loaded", log)
     if not version:
         raise Failure("the OBS log has no line of the plug-in loading")
-    print("ok: the log says version %s" % version.group(1))
+    with open(os.path.join(source_dir, "CMakeLists.txt")) as f:
+        project = re.search(r"project\(mirror VERSION ([0-9.]+)", f.read()).group(1)
+    if version.group(1) != project:
+        raise Failure("the OBS log says version %s, the project is %s" % (version.group(1), project))
+    print("ok: the log says version %s, the project's" % version.group(1))
     if leaks > baseline:
         raise Failure("%d memory leaks with the plug-in, %d without" % (leaks, baseline))
     print("ok: OBS exited on SIGINT with %d memory leaks, %d without the plug-in" % (leaks, baseline))
