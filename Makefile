@@ -8,7 +8,7 @@ FUZZ_SECONDS ?= 60
 
 .PHONY: all help setup demo test test-native test-asan test-tsan test-win32 test-win64 package package-install-check fuzz \
         bench bench-frei0r bench-png install-frei0r install-frei0r-files install-editors uninstall-editors \
-        install-kmxhost uninstall-kmxhost clean
+        install-kmxhost uninstall-kmxhost install-obs install-obs-files bench-obs clean
 
 all: demo ## the same as demo
 
@@ -84,8 +84,24 @@ bench-frei0r: setup ## the frei0r filter inside ffmpeg against null, a copying f
 	cmake --build --preset native -j $(JOBS) --target bandmirror copyframe
 	scripts/bench-frei0r.sh
 
-# build/package/bandmirror-frei0r_<version>_amd64.deb and build/package/bandmirror-windows-x64.zip.
-package: setup ## build/package/: the Debian package and the Windows x64 zip of the frei0r filter
+# The OBS filter in the headless libobs host, per 1080p frame drawn and read back: with the
+# filter, with a pass-through filter drawn the same way and with no filter, on a virtual display
+# of its own with Mesa's software GL (as the tests run), on BENCH_OBS_CPUS with as many
+# llvmpipe threads: on a shared machine, all 15 cores' threads gave rounds that differed by more
+# than the filters do. BENCH_FRAMES frames a round, BENCH_ROUNDS rounds.
+BENCH_FRAMES ?= 100
+BENCH_ROUNDS ?= 9
+BENCH_OBS_CPUS ?= 2,3
+bench-obs: setup ## the OBS filter against a pass-through filter in the headless libobs host, per 1080p frame
+	cmake --preset native
+	cmake --build --preset native -j $(JOBS) --target obs_bench
+	mkdir -p build/bench
+	tests/editors/gui_session.sh build/bench/obs-home taskset -c $(BENCH_OBS_CPUS) env LIBGL_ALWAYS_SOFTWARE=1 \
+	  LP_PERF=no_linear LP_NUM_THREADS=$$(echo $(BENCH_OBS_CPUS) | tr ',' '\n' | wc -l) build/native/bench/obs/obs_bench $(BENCH_FRAMES) $(BENCH_ROUNDS) | tee build/bench/obs.txt
+
+# build/package/bandmirror-frei0r_<version>_amd64.deb, build/package/obs-band-mirror_<version>_amd64.deb
+# (the OBS filter, a package of its own) and build/package/bandmirror-windows-x64.zip.
+package: setup ## build/package/: the frei0r and OBS Debian packages and the Windows x64 zip of the frei0r filter
 	cmake --preset native
 	cmake --build --preset native -j $(JOBS) --target deb
 	cmake --preset win64
@@ -114,6 +130,22 @@ install-frei0r: setup ## bandmirror.so and Kdenlive's description for your user 
 install-frei0r-files: ## what install-frei0r copies, once the filter is built
 	install -D -m 644 build/native/frei0r/bandmirror/bandmirror.so $(FREI0R_LIB)/bandmirror.so
 	install -D -m 644 frei0r/editors/kdenlive/frei0r_bandmirror.xml $(KDENLIVE_EFFECTS)/frei0r_bandmirror.xml
+
+# The OBS Studio filter for one user, where OBS looks for a user's plug-ins: band-mirror.so in
+# bin/64bit and the effect and the locale in data. BUILD is the native build tree.
+BUILD ?= build/native
+OBS_USER_PLUGIN ?= $(HOME)/.config/obs-studio/plugins/band-mirror
+install-obs: setup ## the OBS filter for your user, in ~/.config/obs-studio/plugins/band-mirror (OBS_USER_PLUGIN)
+	cmake --preset native
+	cmake --build --preset native -j $(JOBS) --target band-mirror
+	$(MAKE) --no-print-directory install-obs-files
+
+# What install-obs copies once the filter is built.
+install-obs-files: ## what install-obs copies, once the filter is built
+	install -D -m 644 $(BUILD)/obs/bin/band-mirror.so $(OBS_USER_PLUGIN)/bin/64bit/band-mirror.so
+	install -D -m 644 obs/data/band-mirror.effect $(OBS_USER_PLUGIN)/data/band-mirror.effect
+	install -D -m 644 obs/data/locale/en-US.ini $(OBS_USER_PLUGIN)/data/locale/en-US.ini
+	install -D -m 644 obs/data/locale/zh-TW.ini $(OBS_USER_PLUGIN)/data/locale/zh-TW.ini
 
 # Shotcut's filter folder and Flowblade's entry, into the editors' own package folders (as
 # root), or under DESTDIR, or into the folders given. Shotcut reads filters only beside its

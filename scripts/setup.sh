@@ -29,12 +29,18 @@ editor_driving=(xdotool)
 packaging=(dpkg-dev lintian fakeroot zip unzip g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine64)
 # make package-install-check: the throwaway Debian 12 root that apt installs the .deb into.
 package_check=(debootstrap)
+# The OBS Studio filter: built on libobs (pkg-config finds it; the headless test host opens its
+# X display with libX11), tested in Debian's OBS over obs-websocket (a small Python client),
+# animated by obs-move-transition's Move Value; unshare (util-linux) and ip (iproute2) keep OBS
+# in a network namespace with only loopback.
+obs=(obs-studio libobs-dev obs-move-transition python3-websocket util-linux iproute2 pkg-config libx11-dev)
+
 # The licence of every file: reuse lint is a test, reuse annotate writes the headers.
 licensing=(reuse)
 
 missing=()
 for pkg in "${native[@]}" "${fuzz[@]}" "${win32[@]}" "${media[@]}" "${editors[@]}" "${editor_driving[@]}" "${packaging[@]}" \
-           "${package_check[@]}" "${licensing[@]}"; do
+           "${package_check[@]}" "${licensing[@]}" "${obs[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
   [ "$status" = "install ok installed" ] || missing+=("$pkg")
 done

@@ -1,4 +1,8 @@
 #!/bin/bash
+
+# SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # signals_and_limits.sh WINE_RUN KMXHOST WORK_DIR: kmxhost render as the Unix side sees it,
 # through wine-run as a person runs it:
 # - Ctrl-C: SIGINT to the render's whole process group, as a terminal sends it, on raw frames
