@@ -87,7 +87,8 @@ mkdir -p "$dir"
 # shotcut_tree TREE: a copy of Shotcut's installed tree at TREE: its program (a copy, as it finds
 # its filters beside the real path of the running binary, ../share/shotcut/qml/filters), links
 # to every stock file, and the Band Mirror folder among the filters unless the run is the
-# control without the description. Prints the program's path.
+# control without the description. A bandmirror folder installed among Shotcut's own is left
+# out: the tree holds only the copy under test. Prints the program's path.
 shotcut_tree() {
   require shotcut shotcut
   bin=$(readlink -f "$(command -v shotcut)")
@@ -98,7 +99,7 @@ shotcut_tree() {
   cp "$bin" "$1/bin/shotcut"
   for entry in "$stock"/*; do [ "${entry##*/}" = qml ] || ln -s "$entry" "$1/share/shotcut/"; done
   for entry in "$stock"/qml/*; do [ "${entry##*/}" = filters ] || ln -s "$entry" "$1/share/shotcut/qml/"; done
-  for entry in "$stock"/qml/filters/*; do ln -s "$entry" "$1/share/shotcut/qml/filters/"; done
+  for entry in "$stock"/qml/filters/*; do [ "${entry##*/}" = bandmirror ] || ln -s "$entry" "$1/share/shotcut/qml/filters/"; done
   [ "$mode" = no-description ] || cp -r "$editor_files/shotcut/bandmirror" "$1/share/shotcut/qml/filters/"
   echo "$1/bin/shotcut"
 }
