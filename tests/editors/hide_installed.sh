@@ -25,9 +25,9 @@ copies() {
   multiarch=$(gcc -print-multiarch 2>/dev/null || true)
   homes=$(printf '%s\n%s\n' "${HOME:-}" "$(getent passwd "$(id -u)" | cut -d: -f6)" | grep . | sort -u)
   for lib in /usr/lib /usr/lib64 /usr/local/lib /usr/local/lib64 /opt/local/lib ${multiarch:+/usr/lib/$multiarch}; do
-    echo "$lib/frei0r-1/bandmirror.so"
+    echo "entry $lib/frei0r-1/bandmirror.so"
   done
-  for home in $homes; do echo "$home/.frei0r-1/lib/bandmirror.so"; done
+  for home in $homes; do echo "entry $home/.frei0r-1/lib/bandmirror.so"; done
   shotcut=$(command -v shotcut 2>/dev/null || true)
   data=$( (echo /usr/share /usr/local/share "${XDG_DATA_HOME:-}"
           echo "${XDG_DATA_DIRS:-}" | tr : '\n'
