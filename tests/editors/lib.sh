@@ -16,10 +16,15 @@ require() {
 }
 
 # The filter of this build only: never one installed for the user or the system. The negative
-# control without the .so points MLT at an empty folder instead.
+# control without the .so points MLT at a folder with one stock frei0r filter instead, so that
+# it differs from the check in the one file: with no frei0r filter at all, Kdenlive stops at
+# start on a warning that frei0r is missing.
+stock_frei0r=/usr/lib/frei0r-1/invert0r.so
 plugin_dir() {
   if [ "$mode" = no-so ]; then
+    [ -f "$stock_frei0r" ] || setup_failed "no $stock_frei0r: apt-get install frei0r-plugins (scripts/setup.sh does)"
     mkdir -p "$dir/no-plugin"
+    ln -sf "$stock_frei0r" "$dir/no-plugin/"
     echo "$dir/no-plugin"
   else
     echo "$so_dir"
