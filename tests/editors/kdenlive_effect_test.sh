@@ -65,7 +65,9 @@ found = [f for f in root.iter('filter')
 if len(found) != 1:
     sys.exit(f"FAILED: the saved project holds {len(found)} frei0r.bandmirror filters, not one")
 props = {p.get('name'): p.text for p in found[0].iter('property')}
-expected = {'kdenlive_id': r'frei0r\.bandmirror', '0': r'0', '1': r'00:00:00\.000=0\.1'}
+# Kdenlive writes the key frame at frame 0 as '0=0.1' and its key-frame view, a moment later,
+# rewrites it as '00:00:00.000=0.1': both are the same key frame for MLT.
+expected = {'kdenlive_id': r'frei0r\.bandmirror', '0': r'0', '1': r'(00:00:00\.000|0)=0\.1'}
 for name, pattern in expected.items():
     if not re.fullmatch(pattern, props.get(name) or ''):
         sys.exit(f"FAILED: the saved filter's {name} is {props.get(name)!r}, not /{pattern}/ (all: {props})")

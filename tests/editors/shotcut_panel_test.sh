@@ -41,9 +41,10 @@ after() {
   shift 3
   shown=$(digest "$region")
   "$@"
-  wait_for 120 changed "$region" "$shown" || $fail "$what: the screen did not change (see the pictures in $dir)"
-  wait_for 120 still "$region" || $fail "$what: the screen did not settle"
+  wait_for 120 changed "$region" "$shown" || { picture failed; $fail "$what: the screen did not change (see $dir/failed.png)"; }
+  wait_for 120 still "$region" || { picture failed; $fail "$what: the screen did not settle (see $dir/failed.png)"; }
 }
+picture() { import -window root -crop 1270x688+0+0 "$dir/$1.png" || true; }
 # again REGION COMMAND...: COMMAND until REGION changes, for a click that changes nothing when
 # repeated (a tab), which Shotcut may miss while it is still laying out its window.
 again() {
@@ -88,15 +89,22 @@ print("saved:", expected)
 PY
 }
 
-# The Filters tab: the dock's title changes from Playlist to Filters.
-again 300x14+0+86 xdotool mousemove 103 396 click 1 || setup_failed "Shotcut did not show its Filters panel"
+# The Filters tab: the dock's title, once drawn, changes from Playlist to Filters.
+dock_title=300x14+0+86
+{ wait_for 120 drawn $dock_title && wait_for 120 still $dock_title; } || setup_failed "Shotcut drew no window"
+again $dock_title click 103 396 || { picture failed; setup_failed "Shotcut did not show its Filters panel (see $dir/failed.png)"; }
 click 933 454            # the timeline's zoom to fit, so that the clip is wide enough to hit
+# Selected, the clip's name shows atop the Filters panel, whose + then offers the filter list.
+clip_bar=590x14+10+114
+shown=$(digest $clip_bar)
 wait_for 120 select_clip || setup_failed "Shotcut did not select the clip (see $log)"
+{ wait_for 120 changed $clip_bar "$shown" && wait_for 120 still $clip_bar; } ||
+  { picture failed; setup_failed "the Filters panel did not show the clip (see $dir/failed.png)"; }
 list=590x120+10+195      # the filter list, below its search field and its caret
 # The Filters panel's +: the list, its search field focused.
 after setup_failed $list "the filter list" click 21 367
 after setup_failed $list "the search" xdotool type --delay 50 'band mirror'
-import -window root -crop 1270x688+0+0 "$dir/search.png" || true
+picture search
 # Without the description, or without the filter (which Shotcut then leaves out), the list
 # found nothing: one colour.
 drawn $list || check_failed "Shotcut's filter list holds nothing for 'band mirror' (see $dir/search.png)"
@@ -106,7 +114,7 @@ click 96 206             # the one filter found
 wait_for 120 title '\*' || check_failed "Shotcut added no filter (see $log)"
 { wait_for 120 changed $panel "$shown" && wait_for 120 drawn $panel && wait_for 120 still $panel; } ||
   check_failed "Shotcut drew no panel for the filter"
-import -window root -crop 1270x688+0+0 "$dir/added.png" || true
+picture added
 save added
 expect_saved added 0 0.1
 
@@ -124,7 +132,7 @@ after check_failed 290x28+632+312 "the seek" type_value 685 363 00:00:00:11
 type_value 480 176 70    # a second key frame there
 click 521 454            # the key-frame panel's zoom to fit, for panel.png
 wait_for 120 still 1270x688+0+0 || true
-import -window root -crop 1270x688+0+0 "$dir/panel.png" || true
+picture panel
 save keyframed
 # Once its panel has been used, Shotcut has not ended ten seconds after a SIGTERM; its own
 # Quit ends it at once.
