@@ -5,9 +5,9 @@
 # hide_installed.sh COMMAND [ARG...]: runs COMMAND where no installed copy of the filter or of
 # its descriptions can be seen (the .deb, make install-editors, a user's make install-frei0r),
 # so that an editor test sees only the copy it means to test. The hosts and editors look in
-# their own fixed folders besides the ones a test names (ffmpeg's frei0r support and
-# GStreamer's fall back to /usr/lib/frei0r-1, Kdenlive reads every XDG data folder), so the
-# copies are hidden, not merely left off a search path: as root, in a private mount namespace,
+# fixed folders besides the ones a test names (ffmpeg's frei0r support falls back to
+# ~/.frei0r-1/lib and /usr/lib/frei0r-1, Kdenlive reads every XDG data folder), so the copies
+# are hidden, not merely left off a search path: as root, in a private mount namespace,
 # each folder that holds one gets an overlay in which the copy is deleted (a whiteout), and
 # Flowblade's filters.xml is shown as its package wrote it. Nothing installed: COMMAND runs as
 # it is. A copy that cannot be hidden: exit 77, which ctest reports as skipped, with the reason.
@@ -34,9 +34,9 @@ copies() {
           for home in $homes; do echo "$home/.local/share"; done
           [ -z "$shotcut" ] || dirname "$(dirname "$(readlink -f "$shotcut")")"/share) | tr ' ' '\n' | grep . | sort -u)
   for share in $data; do
-    echo "$share/kdenlive/effects/frei0r_bandmirror.xml"
-    echo "$share/shotcut/qml/filters/bandmirror"
-  done | sed 's/^/entry /'
+    echo "entry $share/kdenlive/effects/frei0r_bandmirror.xml"
+    echo "entry $share/shotcut/qml/filters/bandmirror"
+  done
   for share in $data; do
     xml=$share/flowblade/Flowblade/res/filters/filters.xml
     [ -f "$xml" ] && grep -qF "$flowblade_begin" "$xml" && echo "flowblade $xml"
