@@ -38,7 +38,8 @@ Xvfb -displayfd 3 -screen 0 "${GUI_SCREEN:-1600x1000x24}" -nolisten tcp 3>"$runt
   </dev/null >"$runtime/xvfb.log" 2>&1 &
 xvfb_pid=$!
 i=0
-while [ ! -s "$runtime/display" ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
+# A minute: on a machine busy with builds, the server may take far longer than its usual 0.1 s.
+while [ ! -s "$runtime/display" ] && [ $i -lt 600 ]; do sleep 0.1; i=$((i + 1)); done
 [ -s "$runtime/display" ] || { echo "Xvfb did not start:" >&2; cat "$runtime/xvfb.log" >&2; exit 1; }
 
 export DISPLAY=":$(cat "$runtime/display")"

@@ -19,10 +19,15 @@ require() {
 }
 
 # The filter of this build only: never one installed for the user or the system. The negative
-# control without the .so points MLT at an empty folder instead.
+# control without the .so points MLT at a folder with one stock frei0r filter instead, so that
+# it differs from the check in the one file: with no frei0r filter at all, Kdenlive stops at
+# start on a warning that frei0r is missing.
+stock_frei0r=/usr/lib/frei0r-1/invert0r.so
 plugin_dir() {
   if [ "$mode" = no-so ]; then
+    [ -f "$stock_frei0r" ] || setup_failed "no $stock_frei0r: apt-get install frei0r-plugins (scripts/setup.sh does)"
     mkdir -p "$dir/no-plugin"
+    ln -sf "$stock_frei0r" "$dir/no-plugin/"
     echo "$dir/no-plugin"
   else
     echo "$so_dir"
@@ -90,7 +95,8 @@ mkdir -p "$dir"
 # shotcut_tree TREE: a copy of Shotcut's installed tree at TREE: its program (a copy, as it finds
 # its filters beside the real path of the running binary, ../share/shotcut/qml/filters), links
 # to every stock file, and the Band Mirror folder among the filters unless the run is the
-# control without the description. Prints the program's path.
+# control without the description. A bandmirror folder installed among Shotcut's own is left
+# out: the tree holds only the copy under test. Prints the program's path.
 shotcut_tree() {
   require shotcut shotcut
   bin=$(readlink -f "$(command -v shotcut)")
@@ -101,7 +107,7 @@ shotcut_tree() {
   cp "$bin" "$1/bin/shotcut"
   for entry in "$stock"/*; do [ "${entry##*/}" = qml ] || ln -s "$entry" "$1/share/shotcut/"; done
   for entry in "$stock"/qml/*; do [ "${entry##*/}" = filters ] || ln -s "$entry" "$1/share/shotcut/qml/"; done
-  for entry in "$stock"/qml/filters/*; do ln -s "$entry" "$1/share/shotcut/qml/filters/"; done
+  for entry in "$stock"/qml/filters/*; do [ "${entry##*/}" = bandmirror ] || ln -s "$entry" "$1/share/shotcut/qml/filters/"; done
   [ "$mode" = no-description ] || cp -r "$editor_files/shotcut/bandmirror" "$1/share/shotcut/qml/filters/"
   echo "$1/bin/shotcut"
 }

@@ -18,7 +18,7 @@ log=$dir/appdata/shotcut-log.txt
 pid=$!
 trap 'stop_pid $pid' EXIT
 # Every filter description is read before the main window opens its first project.
-wait_for 90 grep -q '<MainWindow::open>' "$log" 2>/dev/null ||
+wait_for 120 grep -q '<MainWindow::open>' "$log" 2>/dev/null ||
   setup_failed "Shotcut did not open its window (see $dir/shotcut.log and $log)"
 grep -q 'reading filter metadata "bandmirror"' "$log" ||
   check_failed "Shotcut did not read the bandmirror folder (see $log)"
