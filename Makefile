@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 
 .PHONY: all setup demo test test-native test-asan test-tsan test-win32 test-win64 package package-install-check fuzz \
-        bench bench-frei0r bench-png install-frei0r install-frei0r-files install-editors uninstall-editors clean
+        bench bench-frei0r bench-png web serve-web bench-web test-web install-frei0r install-frei0r-files install-editors uninstall-editors clean
 
 all: demo
 
@@ -17,7 +17,7 @@ demo: setup
 
 test: setup test-native test-asan test-tsan test-win32 test-win64
 
-test-native:
+test-native: web
 	cmake --preset native
 	cmake --build --preset native -j $(JOBS)
 	ctest --preset native -j $(JOBS)
@@ -35,7 +35,7 @@ test-tsan:
 	  setarch $$(uname -m) -R ctest --preset native-tsan -j $(JOBS); \
 	else ctest --preset native-tsan -j $(JOBS); fi
 
-test-win32:
+test-win32: web
 	cmake --preset win32
 	cmake --build --preset win32 -j $(JOBS)
 	ctest --preset win32 -j $(JOBS)
@@ -45,6 +45,31 @@ test-win64:
 	cmake --preset win64
 	cmake --build --preset win64 -j $(JOBS)
 	ctest --preset win64 -j $(JOBS)
+
+# The web page in build/web/: the engine in WebAssembly and the page's scripts, bundled with the
+# libraries of web/package-lock.json (npm ci). Any static host can serve the folder.
+web: setup
+	cmake --preset web
+	cmake --build --preset web -j $(JOBS)
+
+WEB_PORT ?= 8022
+serve-web: web
+	node scripts/serve-web.mjs build/web $(WEB_PORT)
+
+# The page's tests alone (label web), in headless Chromium: the engine and the page against the
+# native engine (native preset), and against kmxhost render under Wine (win32 preset). test-native
+# and test-win32 run them too, so they build the page first.
+test-web: web
+	cmake --preset native
+	cmake --build --preset native -j $(JOBS) --target web_engine_reference
+	ctest --preset native -L web
+	cmake --preset win32
+	cmake --build --preset win32 -j $(JOBS) --target kmxhost mirror_module kmx32
+	ctest --preset win32 -L web
+
+# The engine's passes against memory.copy in headless Chromium, and the page's preview rate.
+bench-web: web
+	node tests/web/bench.mjs build/web
 
 # Each libFuzzer target for FUZZ_SECONDS (ASan and UBSan on), from fuzz/corpus/; the picture
 # target over instrumented builds of Debian's libpng and libjpeg-turbo, made first.

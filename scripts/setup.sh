@@ -26,10 +26,15 @@ editor_driving=(xdotool)
 packaging=(dpkg-dev lintian fakeroot zip unzip g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine64)
 # make package-install-check: the throwaway Debian 12 root that apt installs the .deb into.
 package_check=(debootstrap)
+# The web page: emscripten builds the engine to WebAssembly, Node.js and npm install and bundle the
+# page's libraries from package-lock.json, and the page's tests drive Debian's Chromium.
+web=(emscripten chromium nodejs)
+# A Node.js that brings its own npm provides it; Debian's nodejs comes without one.
+command -v npm >/dev/null 2>&1 || web+=(npm)
 
 missing=()
 for pkg in "${native[@]}" "${fuzz[@]}" "${win32[@]}" "${media[@]}" "${editors[@]}" "${editor_driving[@]}" "${packaging[@]}" \
-           "${package_check[@]}"; do
+           "${package_check[@]}" "${web[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
   [ "$status" = "install ok installed" ] || missing+=("$pkg")
 done

@@ -1,0 +1,63 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The engine as the page runs it, in its worker in Chromium, against the native engine, byte
+// for byte: both WebAssembly modules, both directions, the page's RGBA frames and 24-bit ones
+// (whose rows the engine pads), over sizes from one pixel to 1080p.
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+
+import { nativeRender, noise, openBrowser } from './browser.mjs';
+
+const reference = process.env.MIRROR_ENGINE_REFERENCE;
+const SIZES = [[1, 1], [2, 3], [17, 5], [321, 241], [1920, 1080]];
+const BANDS = [2, 3, 10, 70, 100];
+const PIXEL_BYTES = [4, 3];
+
+// The pixels alone: the bytes that pad a 24-bit row to 4 are the engine's to leave as they are.
+function pixelsOf(frame, width, height, pixelBytes) {
+  const stride = (width * pixelBytes + 3) & ~3, rowBytes = width * pixelBytes;
+  if (frame.length !== stride * height) return frame;
+  const rows = [];
+  for (let row = 0; row < height; ++row) rows.push(frame.subarray(row * stride, row * stride + rowBytes));
+  return Buffer.concat(rows);
+}
+
+for (const flavour of ['simd', 'scalar']) {
+  describe(`the ${flavour} module`, () => {
+    let session;
+    before(async () => {
+      session = await openBrowser();
+      assert.equal(await session.open(`?engine=${flavour}`), flavour);
+    });
+    after(() => session?.close());
+
+    for (const pixelBytes of PIXEL_BYTES)
+      for (const [width, height] of SIZES)
+        test(`${width}×${height}, ${pixelBytes * 8}-bit, both directions, bands ${BANDS.join(' ')}`, async () => {
+          const stride = (width * pixelBytes + 3) & ~3;
+          const input = noise(stride * height, width * 7919 + height * 31 + pixelBytes);
+          for (const vertical of [false, true])
+            for (const size of BANDS) {
+              const expected = pixelsOf(nativeRender(reference, input, width, height, pixelBytes, vertical, size), width, height, pixelBytes);
+              const got = pixelsOf(Buffer.from(await session.page.evaluate(
+                (...args) => window.mirrorPage.render(...args), input.toString('base64'), width, height, pixelBytes, vertical, size), 'base64'),
+              width, height, pixelBytes);
+              const at = expected.findIndex((byte, i) => byte !== got[i]);
+              assert.ok(got.length === expected.length && at < 0,
+                `${vertical ? 'vertical' : 'horizontal'} band ${size}: ${got.length} bytes against ${expected.length}, first difference at byte ${at}`);
+            }
+        });
+  });
+}
+
+describe('module choice', () => {
+  test('Chromium validates the SIMD module, so the page runs it unless told otherwise', async () => {
+    const session = await openBrowser();
+    try {
+      assert.equal(await session.open(), 'simd');
+      assert.match(await session.page.$eval('footer', (footer) => footer.textContent), /SIMD/);
+    } finally {
+      await session.close();
+    }
+  });
+});
