@@ -4,6 +4,7 @@
 // for byte: both WebAssembly modules, both directions, the page's RGBA frames and 24-bit ones
 // (whose rows the engine pads), over sizes from one pixel to 1080p.
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import { after, before, describe, test } from 'node:test';
 
 import { nativeRender, noise, openBrowser } from './browser.mjs';
@@ -56,6 +57,29 @@ describe('module choice', () => {
     try {
       assert.equal(await session.open(), 'simd');
       assert.match(await session.page.$eval('footer', (footer) => footer.textContent), /SIMD/);
+    } finally {
+      await session.close();
+    }
+  });
+});
+
+describe('key frames', () => {
+  // Rising and falling sizes, a clip of one frame, and spans whose steps round differently.
+  const CLIPS = [[50, 10, 70], [12, 10, 70], [11, 50, 2], [1, 30, 90], [2, 2, 100], [250, 100, 2], [7, 33, 34]];
+  test(`band sizes over clips ${CLIPS.map((c) => c.join('/')).join(', ')} (frames/start/end)`, async () => {
+    const session = await openBrowser();
+    try {
+      await session.open();
+      for (const [frames, start, end] of CLIPS) {
+        const expected = execFileSync(reference, ['--band-sizes', String(frames), String(start), String(end)])
+          .toString().trim().split('\n').map(Number);
+        const got = await session.page.evaluate(async (frames, start, end) => {
+          const sizes = [];
+          for (let n = 0; n < frames; ++n) sizes.push(await window.mirrorPage.bandSize(n, frames, start, end));
+          return sizes;
+        }, frames, start, end);
+        assert.deepEqual(got, expected, `${frames} frames from ${start} to ${end}`);
+      }
     } finally {
       await session.close();
     }

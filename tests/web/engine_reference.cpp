@@ -3,14 +3,35 @@
 // web_engine_reference WIDTH HEIGHT PIXEL_BYTES VERTICAL SIZE: one top-down frame from standard
 // input through the native engine's render run to standard output, rows padded to 4 bytes as
 // the engine pads them. The page's tests hold the WebAssembly engine to it byte for byte.
+// web_engine_reference --band-sizes FRAMES START END: the band size of every frame of a clip
+// with those two keys, first and last frame, by the parameter callback, one a line.
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "effect/param_block.h"
 #include "effect/render_record.h"
 
+namespace {
+
+int BandSizes(uint32_t frames, int32_t startSize, int32_t endSize) {
+    ParamBlock start = {0, startSize}, end = {0, endSize};
+    Key first = {0, &start}, last = {frames - 1, &end};
+    for (uint32_t t = 0; t < frames; ++t) {
+        ParamBlock result = end;
+        ParamBlock* target = &result;
+        MirrorParamProc(kParamInterpolate, t, &target, &first, &last);
+        std::printf("%d\n", result.mirrorSize);
+    }
+    return 0;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    if (argc == 5 && std::string(argv[1]) == "--band-sizes")
+        return BandSizes(static_cast<uint32_t>(std::atoi(argv[2])), std::atoi(argv[3]), std::atoi(argv[4]));
     if (argc != 6) {
         std::fprintf(stderr, "usage: %s WIDTH HEIGHT PIXEL_BYTES VERTICAL SIZE\n", argv[0]);
         return 2;

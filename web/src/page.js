@@ -27,6 +27,7 @@ let last = null;
 let rendering = false, renderAgain = false;
 let playing = false;
 let webcamLoop = null;
+let webcamFrames = 0;
 
 function showError(text) {
   ui.error.textContent = text;
@@ -101,7 +102,7 @@ async function renderNow() {
     const { width, height, rgba } = source;
     const copy = rgba.slice();
     const { pixels } = await client.request('render', { pixels: copy.buffer, width, height, vertical, size }, [copy.buffer]);
-    last = { width, height, input: rgba, output: new Uint8Array(pixels), size };
+    last = { width, height, input: rgba, output: new Uint8Array(pixels), size, vertical };
   } else {
     const n = Number(ui.frame.value);
     last = await renderClipFrameAt(n);
@@ -116,7 +117,7 @@ async function renderClipFrameAt(n, sample) {
   sample = sample ?? (await sampleOf(source, n));
   try {
     const { input, output } = await renderClipFrame(source, client, sample, { vertical: options().vertical, size });
-    return { width: source.width, height: source.height, input: new Uint8Array(input), output: new Uint8Array(output), size, index: n };
+    return { width: source.width, height: source.height, input: new Uint8Array(input), output: new Uint8Array(output), size, vertical: options().vertical, index: n };
   } finally {
     if (own) sample.close();
   }
@@ -318,8 +319,9 @@ ui.webcam.addEventListener('click', async () => {
         const copy = input.slice();
         const { pixels } = await client.request('render', { pixels: copy.buffer, width, height, vertical, size }, [copy.buffer]);
         if (!running) break;
-        last = { width, height, input, output: new Uint8Array(pixels), size };
+        last = { width, height, input, output: new Uint8Array(pixels), size, vertical };
         draw(last);
+        ++webcamFrames;
       } catch (error) {
         showError(`Webcam: ${error.message}`);
         break;
@@ -383,4 +385,6 @@ window.mirrorPage = {
     return { width: frame.width, height: frame.height, size: frame.size, index: frame.index ?? 0, input: toBase64(frame.input), output: toBase64(frame.output) };
   },
   busy: () => rendering || renderAgain || playing,
+  // What the preview shows now, without its pixels.
+  shown: () => last && { kind: source?.kind, width: last.width, height: last.height, size: last.size, vertical: last.vertical, index: last.index ?? 0, webcamFrames },
 };

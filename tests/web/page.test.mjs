@@ -1,0 +1,148 @@
+// SPDX-FileCopyrightText: 2026 The mirror.kmx developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The page in Chromium as a person uses it, against the native engine: a JPEG and a translucent
+// PNG opened with the file chooser and saved, the webcam (Chromium's fake camera) with a still,
+// files the page must refuse with one line, and not one request to any host but the page's.
+import assert from 'node:assert/strict';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { after, before, describe, test } from 'node:test';
+
+import { nativeRender, openBrowser, run } from './browser.mjs';
+import {
+  chooseFile, errorLine, firstDifference, lastFrame, pngPixels, pressButton, setChecked, typeNumber, waitShown,
+} from './page.mjs';
+
+const require = createRequire(new URL('../../web/package.json', import.meta.url));
+const { encode } = require('fast-png');
+const reference = process.env.MIRROR_ENGINE_REFERENCE;
+
+const work = mkdtempSync(join(tmpdir(), 'mirror-page-'));
+after(() => rmSync(work, { recursive: true, force: true }));
+
+// A translucent PNG: every alpha level, over colours that differ from pixel to pixel.
+function translucentPng(width, height) {
+  const data = new Uint8Array(width * height * 4);
+  for (let i = 0; i < width * height; ++i) {
+    data[i * 4] = (i * 37) & 255;
+    data[i * 4 + 1] = (i * 11 + 5) & 255;
+    data[i * 4 + 2] = (i * 3) & 255;
+    data[i * 4 + 3] = i & 255;
+  }
+  return encode({ width, height, data, channels: 4, depth: 8 });
+}
+
+describe('pictures', () => {
+  let session;
+  before(async () => {
+    session = await openBrowser();
+    await session.open();
+  });
+  after(() => session?.close());
+
+  // [file, vertical, band size]
+  const CASES = [['photo.jpg', true, 37], ['photo.jpg', false, 10], ['translucent.png', true, 3], ['translucent.png', false, 70]];
+  before(async () => {
+    await run('ffmpeg', ['-nostdin', '-loglevel', 'error', '-f', 'lavfi', '-i', 'testsrc2=s=321x241', '-frames:v', '1', '-q:v', '3', join(work, 'photo.jpg')]);
+    writeFileSync(join(work, 'translucent.png'), translucentPng(97, 61));
+  });
+
+  for (const [name, vertical, size] of CASES)
+    test(`${name}, ${vertical ? 'vertical' : 'horizontal'} bands of ${size}: the saved PNG is the engine on the saved original`, async () => {
+      const { page } = session;
+      await chooseFile(page, join(work, name));
+      await page.waitForFunction((name) => document.getElementById('status').textContent.startsWith(name), {}, name);
+      await setChecked(page, 'Vertical bands', vertical);
+      await typeNumber(page, 'Band size in pixels', size);
+      await waitShown(page, { kind: 'picture', vertical, size });
+      const saved = pngPixels((await session.download(() => pressButton(page, 'Save PNG'))).bytes);
+      const original = pngPixels((await session.download(() => pressButton(page, 'Save original PNG'))).bytes);
+      assert.equal(saved.channels, 4);
+      const expected = nativeRender(reference, original.rgba, original.width, original.height, 4, vertical, size);
+      assert.equal(firstDifference(saved.rgba, expected), null);
+      if (name.endsWith('.png')) {
+        // The original is the file's own pixels, alpha and all: nothing premultiplied them.
+        const own = pngPixels(translucentPng(97, 61));
+        assert.equal(firstDifference(original.rgba, own.rgba), null);
+      }
+    });
+});
+
+describe('files the page refuses', () => {
+  let session;
+  before(async () => {
+    session = await openBrowser();
+    await session.open();
+    const good = translucentPng(40, 30);
+    writeFileSync(join(work, 'good.png'), good);
+    writeFileSync(join(work, 'truncated.png'), good.subarray(0, good.length >> 1));
+    writeFileSync(join(work, 'notes.mp4'), 'These are notes, not a clip.\n');
+    // A header that claims more pixels than the engine takes; no pixel data.
+    const huge = Buffer.from(good.subarray(0, 33));
+    huge.writeUInt32BE(30000, 16);
+    huge.writeUInt32BE(30000, 20);
+    writeFileSync(join(work, 'huge.png'), huge);
+  });
+  after(() => session?.close());
+
+  // [file, what the line must say]
+  const CASES = [
+    ['truncated.png', /^truncated\.png: the PNG is damaged/],
+    ['notes.mp4', /^notes\.mp4: not a picture or clip this page opens/],
+    ['huge.png', /^huge\.png: 30000×30000 \(900 megapixels\) is too large/],
+  ];
+  for (const [name, line] of CASES)
+    test(`${name} gives one line, and a good picture opens after it`, async () => {
+      const { page } = session;
+      await chooseFile(page, join(work, name));
+      await page.waitForFunction(() => !document.getElementById('error').hidden);
+      assert.match(await errorLine(page), line);
+      await chooseFile(page, join(work, 'good.png'));
+      await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('good.png'));
+      await waitShown(page, { kind: 'picture', width: 40, height: 30 });
+      assert.equal(await errorLine(page), '');
+    });
+});
+
+describe('the webcam', () => {
+  test("Chromium's fake camera through the effect: the preview and a still are the engine's output", async () => {
+    const session = await openBrowser({
+      extraArgs: ['--use-fake-device-for-media-stream', '--use-fake-ui-for-media-stream'],
+      permissions: ['camera'],
+    });
+    try {
+      const { page } = session;
+      await session.open();
+      await setChecked(page, 'Vertical bands', true);
+      await typeNumber(page, 'Band size in pixels', 24);
+      await pressButton(page, 'Start webcam');
+      // Some frames in: the loop runs frame after frame, not once.
+      await page.waitForFunction(() => window.mirrorPage.shown()?.webcamFrames >= 5);
+      const still = pngPixels((await session.download(() => pressButton(page, 'Take still (PNG)'))).bytes);
+      const frame = await lastFrame(page, 'still');
+      assert.equal(frame.size, 24);
+      assert.deepEqual([still.width, still.height], [frame.width, frame.height]);
+      const expected = nativeRender(reference, frame.input, frame.width, frame.height, 4, true, 24);
+      assert.equal(firstDifference(still.rgba, expected), null);
+      // The fake camera's picture moves and is not mirror-symmetric: the effect changed it.
+      assert.notEqual(firstDifference(frame.input, expected), null);
+    } finally {
+      await session.close();
+    }
+  });
+
+  test('a camera the browser refuses gives one line', async () => {
+    const session = await openBrowser({ extraArgs: ['--use-fake-device-for-media-stream', '--deny-permission-prompts'] });
+    try {
+      const { page } = session;
+      await session.open();
+      await pressButton(page, 'Start webcam');
+      await page.waitForFunction(() => !document.getElementById('error').hidden);
+      assert.match(await errorLine(page), /^Webcam: /);
+    } finally {
+      await session.close();
+    }
+  });
+});
