@@ -146,3 +146,35 @@ describe('the webcam', () => {
     }
   });
 });
+
+describe('offline', () => {
+  test('every request of the page and its worker goes to the page\'s own server', async () => {
+    const clip = join(work, 'offline.mp4');
+    await run('ffmpeg', ['-nostdin', '-loglevel', 'error', '-f', 'lavfi', '-i', 'testsrc2=s=320x180:r=25:d=1', '-f', 'lavfi',
+      '-i', 'sine=d=1', '-c:v', 'libx264', '-pix_fmt', 'yuv420p', '-c:a', 'aac', '-shortest', clip]);
+    writeFileSync(join(work, 'offline.png'), translucentPng(64, 48));
+    const session = await openBrowser();
+    try {
+      const { page, site, requests } = session;
+      await session.open();
+      await chooseFile(page, join(work, 'offline.png'));
+      await waitShown(page, { kind: 'picture', width: 64 });
+      await session.download(() => pressButton(page, 'Save PNG'));
+      await chooseFile(page, clip);
+      await waitShown(page, { kind: 'clip', width: 320 });
+      await pressButton(page, 'Play');
+      await page.waitForFunction(() => window.mirrorPage.lastPlay);
+      const saved = await session.download(() => pressButton(page, 'Save clip'));
+      assert.match(saved.name, /^offline-mirror\.(mp4|webm)$/);
+      // Both logs hold the engine's module, fetched by the worker: the page's log sees the
+      // worker's requests too.
+      assert.ok(requests.some((url) => url.endsWith('/mirror-simd.wasm')), requests.join(' '));
+      assert.ok(site.requests.some(({ url }) => url === '/mirror-simd.wasm'));
+      const elsewhere = requests.filter((url) => !url.startsWith(site.url) && !url.startsWith('blob:') && !url.startsWith('data:'));
+      assert.deepEqual(elsewhere, []);
+      assert.deepEqual(site.requests.filter(({ host }) => host !== new URL(site.url).host), []);
+    } finally {
+      await session.close();
+    }
+  });
+});

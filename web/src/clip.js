@@ -5,7 +5,7 @@
 // as YUV in the same matrix.
 import {
   ALL_FORMATS, BlobSource, BufferTarget, Conversion, EncodedPacketSink, Input, Mp4OutputFormat, Output,
-  QUALITY_HIGH, VideoSample, VideoSampleSink, WebMOutputFormat, canEncodeVideo,
+  QUALITY_VERY_HIGH, VideoSample, VideoSampleSink, WebMOutputFormat, canEncodeVideo,
 } from 'mediabunny';
 
 import { sizeRefusal } from './engine.js';
@@ -109,7 +109,7 @@ export async function saveClip(clip, client, options, progress, control) {
     showWarnings: false,
     video: {
       codec: choice.codec,
-      quality: QUALITY_HIGH,
+      quality: QUALITY_VERY_HIGH,
       forceTranscode: true,
       processedWidth: clip.width,
       processedHeight: clip.height,
