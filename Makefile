@@ -69,7 +69,7 @@ test-web: web
 
 # The engine's passes against memory.copy in headless Chromium, and the page's preview rate.
 bench-web: web
-	node tests/web/bench.mjs build/web
+	node scripts/bench-web.mjs build/web
 
 # Each libFuzzer target for FUZZ_SECONDS (ASan and UBSan on), from fuzz/corpus/; the picture
 # target over instrumented builds of Debian's libpng and libjpeg-turbo, made first.

@@ -15,6 +15,7 @@ ColumnKernel ScalarKernel(ColumnMode) { return ScalarColumnsRow; }
 
 const ColumnPath kColumnPaths[] = {
 #if defined(__wasm_simd128__)
+    {"wasm_dwords", 16, Always, WasmDwordColumnKernel, 4, true},
     {"wasm_simd128", 16, Always, WasmSimdColumnKernel, 1, false},
 #endif
     {"scalar", 0, Always, ScalarKernel, 1, false},
@@ -25,6 +26,8 @@ ColumnKernel PrepareColumns(const ColumnPath& path, ColumnPlan* plan, int32_t wi
                             int32_t size) {
     if (path.chunkBytes == 0)
         PlanScalar(plan, width, pixelBytes, size);
+    else if (path.runsOnly)
+        PlanRuns(plan, width, pixelBytes, size, path.chunkBytes, path.unitBytes);
     else
         PlanColumns(plan, width, pixelBytes, size, path.chunkBytes, path.unitBytes);
     return path.kernelFor(plan->mode);

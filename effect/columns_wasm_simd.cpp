@@ -1,7 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The mirror.kmx developers
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The column pass with WebAssembly SIMD: 16 bytes of output from two unaligned loads, two
-// swizzles and an OR, as the SSSE3 path does with pshufb. Built only into the SIMD module.
+// The column pass with WebAssembly SIMD. For 4-byte pixels in bands of at least a chunk: every
+// other pixel of two unaligned loads in one constant shuffle, as the SSE2 dword path does with
+// shufps. For every other frame: 16 bytes of output from two unaligned loads, two swizzles and
+// an OR, as the SSSE3 path does with pshufb. Built only into the SIMD module.
 #include <wasm_simd128.h>
 
 #include "column_kernels.h"
@@ -29,6 +31,27 @@ struct WasmSimdChunk {
     static void GatherTail(uint8_t* dst, const uint8_t* window, Mask mask) { Gather(dst, window, mask); }
 };
 
+struct WasmDwordChunk {
+    static constexpr ptrdiff_t kBytes = 16, kUnitBytes = 4;
+    static constexpr bool kPartial = false;
+    struct Mask {};
+    static Mask Load(const uint8_t*) { return {}; }
+    // A run's chunks take the even pixels of their window and its tail the odd ones, so the
+    // shuffles are constants and the plan's masks are not read.
+    static void Gather(uint8_t* dst, const uint8_t* window, Mask) {
+        const v128_t low = wasm_v128_load(window), high = wasm_v128_load(window + 16);
+        wasm_v128_store(dst, wasm_i32x4_shuffle(low, high, 0, 2, 4, 6));
+    }
+    static void GatherTail(uint8_t* dst, const uint8_t* window, Mask) {
+        const v128_t low = wasm_v128_load(window), high = wasm_v128_load(window + 16);
+        wasm_v128_store(dst, wasm_i32x4_shuffle(low, high, 1, 3, 5, 7));
+    }
+};
+
+void DwordRunsRow(const ColumnPlan& plan, const uint8_t* src, uint8_t* dst) {
+    column_rows::RunsRow<WasmDwordChunk>(plan, src, dst);
+}
+
 void PeriodicRow(const ColumnPlan& plan, const uint8_t* src, uint8_t* dst) {
     column_rows::PeriodicRow<WasmSimdChunk>(plan, src, dst);
 }
@@ -38,6 +61,8 @@ void RunsRow(const ColumnPlan& plan, const uint8_t* src, uint8_t* dst) {
 }
 
 }  // namespace
+
+ColumnKernel WasmDwordColumnKernel(ColumnMode mode) { return mode == ColumnMode::kRuns ? DwordRunsRow : ScalarColumnsRow; }
 
 ColumnKernel WasmSimdColumnKernel(ColumnMode mode) {
     switch (mode) {

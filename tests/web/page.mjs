@@ -3,9 +3,11 @@
 // Driving the page as a person does: by the controls' labels, the keyboard and the file
 // chooser, then waiting for the preview to show what was asked.
 import { createRequire } from 'node:module';
+import { pathToFileURL } from 'node:url';
 
 const require = createRequire(new URL('../../web/package.json', import.meta.url));
-const { decode } = require('fast-png');
+// fast-png is an ES module: imported by its path, which the page's npm folder resolves.
+const { decode } = await import(pathToFileURL(require.resolve('fast-png')).href);
 
 export async function chooseFile(page, path) {
   const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('label[for=file]')]);

@@ -6,6 +6,7 @@
 import assert from 'node:assert/strict';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
+import { pathToFileURL } from 'node:url';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
@@ -16,7 +17,8 @@ import {
 } from './page.mjs';
 
 const require = createRequire(new URL('../../web/package.json', import.meta.url));
-const { encode } = require('fast-png');
+// fast-png is an ES module: imported by its path, which the page's npm folder resolves.
+const { encode } = await import(pathToFileURL(require.resolve('fast-png')).href);
 const reference = process.env.MIRROR_ENGINE_REFERENCE;
 
 const work = mkdtempSync(join(tmpdir(), 'mirror-page-'));
@@ -84,6 +86,9 @@ describe('files the page refuses', () => {
     huge.writeUInt32BE(30000, 16);
     huge.writeUInt32BE(30000, 20);
     writeFileSync(join(work, 'huge.png'), huge);
+    // MPEG-4 Part 2 video in MP4: a real clip, in a codec browsers do not decode.
+    await run('ffmpeg', ['-nostdin', '-loglevel', 'error', '-f', 'lavfi', '-i', 'testsrc2=s=160x90:r=25:d=1', '-c:v', 'mpeg4',
+      join(work, 'mpeg4.mp4')]);
   });
   after(() => session?.close());
 
@@ -92,6 +97,7 @@ describe('files the page refuses', () => {
     ['truncated.png', /^truncated\.png: the PNG is damaged/],
     ['notes.mp4', /^notes\.mp4: not a picture or clip this page opens/],
     ['huge.png', /^huge\.png: 30000×30000 \(900 megapixels\) is too large/],
+    ['mpeg4.mp4', /^mpeg4\.mp4: this browser cannot decode the clip's video/],
   ];
   for (const [name, line] of CASES)
     test(`${name} gives one line, and a good picture opens after it`, async () => {

@@ -6,7 +6,7 @@
 import { loadEngine } from './engine.js';
 
 const WIDTH = 1920, HEIGHT = 1080;
-const ROUNDS = 7, FRAMES = 20;
+const ROUNDS = 9, FRAMES = 40;
 
 function best(run) {
   let fastest = Infinity;
