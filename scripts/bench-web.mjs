@@ -3,7 +3,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // bench-web.mjs WEB_DIR: the page's benchmark in headless Chromium (the engine's passes on 1080p
 // frames against memory.copy, in both modules), then the page's live preview rate on a 1080p
-// clip that ffmpeg makes, played from the first frame to the last through the effect.
+// clip that ffmpeg makes, played from the first frame to the last through the effect as fast as
+// the page can (?pace=off; a person's Play keeps to the clip's rate).
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
@@ -25,7 +26,7 @@ try {
   const clip = join(work, 'clip-1080p.mp4');
   await run('ffmpeg', ['-nostdin', '-loglevel', 'error', '-f', 'lavfi', '-i', 'testsrc2=s=1920x1080:r=25:d=6',
     '-c:v', 'libx264', '-preset', 'veryfast', '-pix_fmt', 'yuv420p', clip]);
-  await session.open();
+  await session.open('?pace=off');
   await chooseFile(page, clip);
   await waitShown(page, { kind: 'clip', width: 1920 });
   for (const vertical of [false, true]) {

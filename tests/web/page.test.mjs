@@ -184,3 +184,64 @@ describe('offline', () => {
     }
   });
 });
+
+describe('both modules', () => {
+  test('a clip frame comes out of the scalar module as out of the SIMD one, its conversion to RGBA and the effect', async () => {
+    const clip = join(work, 'modules.mp4');
+    await run('ffmpeg', ['-nostdin', '-loglevel', 'error', '-f', 'lavfi', '-i', 'testsrc2=s=322x182:r=25:d=1', '-c:v', 'libx264',
+      '-pix_fmt', 'yuv420p', '-colorspace', 'bt709', clip]);
+    const frames = [];
+    for (const flavour of ['simd', 'scalar']) {
+      const session = await openBrowser();
+      try {
+        const { page } = session;
+        assert.equal(await session.open(`?engine=${flavour}`), flavour);
+        await chooseFile(page, clip);
+        await setChecked(page, 'Vertical bands', true);
+        await waitShown(page, { kind: 'clip', index: 0, vertical: true });
+        frames.push(await lastFrame(page));
+      } finally {
+        await session.close();
+      }
+    }
+    assert.equal(firstDifference(frames[0].input, frames[1].input), null);
+    assert.equal(firstDifference(frames[0].output, frames[1].output), null);
+  });
+});
+
+describe('colour', () => {
+  let session;
+  before(async () => {
+    session = await openBrowser();
+    await session.open();
+  });
+  after(() => session?.close());
+
+  // [file, encoder arguments, matrix ffmpeg writes and reads with, what the page must say]
+  const CASES = [
+    ['bt601.mp4', ['-c:v', 'libx264', '-colorspace', 'smpte170m'], 'bt601', 'BT.601'],
+    ['bt709.mp4', ['-c:v', 'libx264', '-colorspace', 'bt709'], 'bt709', 'BT.709'],
+    ['untagged.mp4', ['-c:v', 'libx264'], 'bt601', 'BT.601 (untagged)'],
+    ['untagged.webm', ['-c:v', 'libvpx-vp9'], 'bt601', 'BT.601 (untagged)'],
+  ];
+  for (const [name, encoder, matrix, said] of CASES)
+    test(`${name}: the page reads it as ${said}, within a level of ffmpeg's own reading`, async () => {
+      const clip = join(work, name);
+      await run('ffmpeg', ['-nostdin', '-loglevel', 'error', '-f', 'lavfi', '-i', 'testsrc2=s=320x180:r=25:d=1', '-vf',
+        `scale=out_color_matrix=${matrix}:out_range=tv`, '-pix_fmt', 'yuv420p', ...encoder, clip]);
+      const { page } = session;
+      await chooseFile(page, clip);
+      await page.waitForFunction((name) => document.getElementById('status').textContent.startsWith(`${name}: 320×180`), {}, name);
+      assert.match(await page.$eval('#status', (line) => line.textContent), new RegExp(`, ${said.replace(/[().]/g, '\\$&')}, `));
+      await waitShown(page, { kind: 'clip', index: 0 });
+      const frame = await lastFrame(page);
+      const theirs = await run('ffmpeg', ['-nostdin', '-loglevel', 'error', '-i', clip, '-frames:v', '1', '-vf',
+        `scale=in_color_matrix=${matrix}:in_range=tv`, '-f', 'rawvideo', '-pix_fmt', 'rgba', '-']);
+      let sum = 0;
+      for (let i = 0; i < theirs.length; ++i) if (i % 4 !== 3) sum += Math.abs(theirs[i] - frame.input[i]);
+      const mean = sum / ((theirs.length / 4) * 3);
+      // The other matrix is 6 to 9 levels off on average on testsrc2's bars (seen when the
+      // test read with the wrong one); chroma filtering and rounding well under one.
+      assert.ok(mean < 1, `mean difference ${mean.toFixed(2)} levels`);
+    });
+});

@@ -9,7 +9,7 @@ import {
 } from 'mediabunny';
 
 import { sizeRefusal } from './engine.js';
-import { MATRICES, matrixOf } from './yuv.js';
+import { MATRICES, matrixOf } from './matrix.js';
 
 export class ClipError extends Error {}
 

@@ -3,7 +3,6 @@
 // The engine in a worker, so that the page stays responsive while a large frame renders.
 // Requests come with an id and get one answer each: { id, ...result } or { id, error }.
 import { loadEngine } from './engine.js';
-import { rgbaToI420, yuvToRgba } from './yuv.js';
 
 let engine = null;
 
@@ -20,12 +19,11 @@ const handlers = {
 
   // A clip's frame: its YUV to RGBA with the clip's matrix, the effect, and back to I420.
   renderYuv({ frame, width, height, matrix, vertical, size, wantYuv }) {
-    const input = yuvToRgba({ ...frame, data: new Uint8Array(frame.data) }, width, height, matrix);
-    const output = engine.render(input, width, height, 4, vertical, size);
+    const { input, output, yuv } = engine.renderYuv({ ...frame, data: new Uint8Array(frame.data) }, width, height, matrix,
+      vertical, size, wantYuv);
     const result = { input: input.buffer, output: output.buffer };
     const transfer = [input.buffer, output.buffer];
-    if (wantYuv) {
-      const yuv = rgbaToI420(output, width, height, matrix);
+    if (yuv) {
       result.yuv = yuv.buffer;
       transfer.push(yuv.buffer);
     }

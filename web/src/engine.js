@@ -51,12 +51,12 @@ export class Engine {
   constructor(exports, flavour) {
     this.exports = exports;
     this.flavour = flavour;
-    this.blocks = { src: { at: 0, bytes: 0 }, dst: { at: 0, bytes: 0 } };
+    this.blocks = {};
   }
 
   // A block of the engine's memory of at least `bytes`, kept for the next frame of that size.
   block(name, bytes) {
-    const block = this.blocks[name];
+    const block = (this.blocks[name] ??= { at: 0, bytes: 0 });
     if (block.bytes < bytes) {
       if (block.at) this.exports.mirror_free(block.at);
       block.at = this.exports.mirror_alloc(bytes);
@@ -83,6 +83,34 @@ export class Engine {
     const result = this.exports.mirror_render(src, dst, width, height, pixelBytes, vertical ? 1 : 0, bandSize);
     if (result !== 1) throw new Error(RESULTS[result] ?? `the engine answered ${result}`);
     return new Uint8Array(this.exports.memory.buffer, dst, bytes).slice();
+  }
+
+  // A clip's frame: its YUV 4:2:0 planes ({ data, layout, format: 'I420' | 'NV12' }, as
+  // WebCodecs copies them out) to RGBA with the clip's matrix ('bt601' | 'bt709'), the effect,
+  // and with wantYuv the result back to packed I420 in the same matrix. Answers { input,
+  // output, yuv } as new arrays.
+  renderYuv(frame, width, height, matrix, vertical, bandSize, wantYuv) {
+    const refusal = sizeRefusal(width, height);
+    if (refusal) throw new Error(refusal);
+    const e = this.exports;
+    const rgbaBytes = width * height * 4, i420Bytes = width * height + 2 * ((width + 1) >> 1) * ((height + 1) >> 1);
+    // Every block first: a block that grows the memory leaves earlier views of it empty.
+    const yuv = this.block('yuv', frame.data.length), src = this.block('src', rgbaBytes), dst = this.block('dst', rgbaBytes);
+    const out = wantYuv ? this.block('yuvOut', i420Bytes) : 0;
+    new Uint8Array(e.memory.buffer, yuv, frame.data.length).set(frame.data);
+    const [y, u, v] = frame.layout;
+    const nv12 = frame.format === 'NV12';
+    e.mirror_yuv_to_rgba(yuv + y.offset, y.stride, yuv + u.offset, u.stride, nv12 ? yuv + u.offset + 1 : yuv + v.offset,
+      nv12 ? u.stride : v.stride, nv12 ? 2 : 1, width, height, matrix === 'bt709' ? 1 : 0, src);
+    const result = e.mirror_render(src, dst, width, height, 4, vertical ? 1 : 0, bandSize);
+    if (result !== 1) throw new Error(RESULTS[result] ?? `the engine answered ${result}`);
+    if (wantYuv) e.mirror_rgba_to_i420(dst, width, height, matrix === 'bt709' ? 1 : 0, out);
+    const heap = new Uint8Array(e.memory.buffer);
+    return {
+      input: heap.slice(src, src + rgbaBytes),
+      output: heap.slice(dst, dst + rgbaBytes),
+      yuv: wantYuv ? heap.slice(out, out + i420Bytes) : null,
+    };
   }
 
   // The band size at frame `frame` of `frames`, between the first frame's and the last's.

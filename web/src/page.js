@@ -18,6 +18,7 @@ const ui = {
 };
 
 const params = new URLSearchParams(location.search);
+const paced = params.get('pace') !== 'off';
 const client = new EngineClient(new URL('engine-worker.js', location.href));
 
 // What is open: null, or { kind: 'picture' | 'clip' | 'webcam', ... }.
@@ -272,7 +273,9 @@ ui.play.addEventListener('click', async () => {
       ++shown;
       ui.frame.value = String(n);
       ui.frameLabel.textContent = `${n} / ${source.frames - 1} · band size ${last.size}`;
-      await new Promise(requestAnimationFrame);
+      // At the clip's own pace, unless the page is asked (?pace=off) to show how fast it can go.
+      const due = started + ((source.timestamps[n + 1] ?? source.timestamps[n]) - source.timestamps[from]) * 1000;
+      if (paced && performance.now() < due) await new Promise((resolve) => setTimeout(resolve, due - performance.now()));
     }
   } catch (error) {
     showError(error.message);
