@@ -139,6 +139,31 @@ describe('the webcam', () => {
     }
   });
 
+  test('Record while the effect runs saves a WebM of the preview', async () => {
+    const session = await openBrowser({
+      extraArgs: ['--use-fake-device-for-media-stream', '--use-fake-ui-for-media-stream'],
+      permissions: ['camera'],
+    });
+    try {
+      const { page } = session;
+      await session.open();
+      await pressButton(page, 'Start webcam');
+      await page.waitForFunction(() => window.mirrorPage.shown()?.webcamFrames >= 2);
+      await pressButton(page, 'Record');
+      const recording = await page.evaluate(() => window.mirrorPage.shown().webcamFrames);
+      await page.waitForFunction((from) => window.mirrorPage.shown().webcamFrames >= from + 30, {}, recording);
+      const saved = await session.download(() => pressButton(page, 'Stop recording'));
+      const file = join(work, saved.name);
+      writeFileSync(file, saved.bytes);
+      const frames = Number((await run('ffprobe', ['-v', 'error', '-count_frames', '-select_streams', 'v:0', '-show_entries',
+        'stream=nb_read_frames', '-of', 'csv=p=0', file])).toString().trim());
+      assert.match(saved.name, /\.webm$/);
+      assert.ok(frames >= 5, `${frames} frames recorded`);
+    } finally {
+      await session.close();
+    }
+  });
+
   test('a camera the browser refuses gives one line', async () => {
     const session = await openBrowser({ extraArgs: ['--use-fake-device-for-media-stream', '--deny-permission-prompts'] });
     try {
@@ -179,6 +204,33 @@ describe('offline', () => {
       const elsewhere = requests.filter((url) => !url.startsWith(site.url) && !url.startsWith('blob:') && !url.startsWith('data:'));
       assert.deepEqual(elsewhere, []);
       assert.deepEqual(site.requests.filter(({ host }) => host !== new URL(site.url).host), []);
+    } finally {
+      await session.close();
+    }
+  });
+});
+
+describe('saving a clip', () => {
+  test('Cancel stops the save part way, and the next save runs to the end', async () => {
+    const clip = join(work, 'long.mp4');
+    await run('ffmpeg', ['-nostdin', '-loglevel', 'error', '-f', 'lavfi', '-i', 'testsrc2=s=640x360:r=25:d=12', '-c:v', 'libx264',
+      '-pix_fmt', 'yuv420p', clip]);
+    const session = await openBrowser();
+    try {
+      const { page } = session;
+      await session.open();
+      await chooseFile(page, clip);
+      await waitShown(page, { kind: 'clip', index: 0 });
+      await pressButton(page, 'Save clip');
+      // The bar counts frames done out of all.
+      await page.waitForFunction(() => /^([1-9]\d*) \/ 300 frames$/.test(document.getElementById('progress-label').textContent));
+      await pressButton(page, 'Cancel');
+      await page.waitForFunction(() => document.getElementById('status').textContent === 'Saving cancelled');
+      assert.equal(await page.$eval('#progress', (bar) => bar.hidden), true);
+      assert.equal(await errorLine(page), '');
+      const saved = await session.download(() => pressButton(page, 'Save clip'));
+      assert.equal(saved.name, 'long-mirror.mp4');
+      assert.equal(await page.$eval('#progress-label', (label) => label.textContent), '300 / 300 frames');
     } finally {
       await session.close();
     }
