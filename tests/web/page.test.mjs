@@ -86,7 +86,7 @@ describe('files the page refuses', () => {
     huge.writeUInt32BE(30000, 16);
     huge.writeUInt32BE(30000, 20);
     writeFileSync(join(work, 'huge.png'), huge);
-    // MPEG-4 Part 2 video in MP4: a real clip, in a codec browsers do not decode.
+    // MPEG-4 Visual (ffmpeg's mpeg4) in MP4: a real clip, in a codec browsers do not decode.
     await run('ffmpeg', ['-nostdin', '-loglevel', 'error', '-f', 'lavfi', '-i', 'testsrc2=s=160x90:r=25:d=1', '-c:v', 'mpeg4',
       join(work, 'mpeg4.mp4')]);
   });
