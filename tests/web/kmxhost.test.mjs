@@ -72,16 +72,20 @@ describe('PNG pictures', () => {
     });
 });
 
-describe('a clip', () => {
+// The page saves H.264 in MP4 where the browser encodes H.264, and VP9 in WebM (with the audio
+// in Opus) where it does not, which ?save=webm stands in for.
+for (const [container, query, codec] of [['mp4', '', 'h264'], ['webm', '?save=webm', 'vp9']])
+describe(`a clip saved as ${container}`, () => {
   const WIDTH = 640, HEIGHT = 360, FRAMES = 50;
-  const clip = join(work, 'clip.mp4');
+  const dir = join(work, container), clip = join(dir, 'clip.mp4');
   let session, saved;
   before(async () => {
+    mkdirSync(dir);
     await ffmpeg(['-f', 'lavfi', '-i', `testsrc2=s=${WIDTH}x${HEIGHT}:r=25:d=2`, '-f', 'lavfi', '-i', 'sine=f=440:d=2',
       '-c:v', 'libx264', '-pix_fmt', 'yuv420p', '-colorspace', 'smpte170m', '-color_primaries', 'smpte170m',
       '-color_trc', 'smpte170m', '-color_range', 'tv', '-c:a', 'aac', '-shortest', clip]);
     session = await openBrowser();
-    await session.open();
+    await session.open(query);
     const { page } = session;
     await chooseFile(page, clip);
     await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('clip.mp4: 640×360'));
@@ -109,12 +113,14 @@ describe('a clip', () => {
   test('the saved clip keeps size, frame rate, frame count and audio', async () => {
     const { page } = session;
     const download = await session.download(() => pressButton(page, 'Save clip'));
-    saved = join(work, download.name);
+    assert.equal(download.name, `clip-mirror.${container}`);
+    saved = join(dir, download.name);
     writeFileSync(saved, download.bytes);
     const probe = JSON.parse((await run('ffprobe', ['-v', 'error', '-count_frames', '-show_entries',
       'stream=codec_type,codec_name,width,height,r_frame_rate,nb_read_frames', '-of', 'json', saved])).toString());
     const video = probe.streams.find((s) => s.codec_type === 'video');
-    assert.deepEqual([video.width, video.height, video.r_frame_rate, Number(video.nb_read_frames)], [WIDTH, HEIGHT, '25/1', FRAMES]);
+    assert.deepEqual([video.codec_name, video.width, video.height, video.r_frame_rate, Number(video.nb_read_frames)],
+      [codec, WIDTH, HEIGHT, '25/1', FRAMES]);
     assert.ok(probe.streams.some((s) => s.codec_type === 'audio'), 'an audio stream');
     assert.match(await page.$eval('#status', (line) => line.textContent), /with audio/);
   });

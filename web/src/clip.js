@@ -83,9 +83,10 @@ export async function sampleOf(clip, n) {
   return sample;
 }
 
-// H.264 in MP4 where this browser encodes it, else VP9 or VP8 in WebM.
-async function outputChoice(width, height) {
-  if (await canEncodeVideo('avc', { width, height })) return { codec: 'avc', format: new Mp4OutputFormat({ fastStart: 'in-memory' }), extension: 'mp4', type: 'video/mp4' };
+// H.264 in MP4 where this browser encodes it, else VP9 or VP8 in WebM; `container` 'webm'
+// (the page's ?save=webm) skips H.264, as on a browser without its encoder.
+async function outputChoice(width, height, container) {
+  if (container !== 'webm' && (await canEncodeVideo('avc', { width, height }))) return { codec: 'avc', format: new Mp4OutputFormat({ fastStart: 'in-memory' }), extension: 'mp4', type: 'video/mp4' };
   for (const codec of ['vp9', 'vp8'])
     if (await canEncodeVideo(codec, { width, height })) return { codec, format: new WebMOutputFormat(), extension: 'webm', type: 'video/webm' };
   throw new ClipError('this browser can encode neither H.264 nor VP9 nor VP8');
@@ -98,7 +99,7 @@ export async function saveClip(clip, client, options, progress, control) {
   const sizes = [];
   for (let n = 0; n < clip.frames; ++n)
     sizes.push((await client.request('bandSize', { frame: n, frames: clip.frames, start: options.start, end: options.end })).size);
-  const choice = await outputChoice(clip.width, clip.height);
+  const choice = await outputChoice(clip.width, clip.height, options.container);
   const output = new Output({ format: choice.format, target: new BufferTarget() });
   const tag = MATRICES[clip.matrix.key].tag;
   let done = 0;

@@ -220,7 +220,7 @@ ui.saveResult.addEventListener('click', async () => {
   ui.progress.value = 0;
   ui.progressLabel.textContent = `0 / ${source.frames} frames`;
   try {
-    const saved = await saveClip(source, client, options(), (done, all) => {
+    const saved = await saveClip(source, client, { ...options(), container: params.get('save') }, (done, all) => {
       ui.progress.value = done / all;
       ui.progressLabel.textContent = `${done} / ${all} frames`;
     }, saving);
