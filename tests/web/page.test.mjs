@@ -4,7 +4,7 @@
 // PNG opened with the file chooser and saved, the webcam (Chromium's fake camera) with a still,
 // files the page must refuse with one line, and not one request to any host but the page's.
 import assert from 'node:assert/strict';
-import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { pathToFileURL } from 'node:url';
 import { tmpdir } from 'node:os';
@@ -45,9 +45,12 @@ describe('pictures', () => {
   after(() => session?.close());
 
   // [file, vertical, band size]
-  const CASES = [['photo.jpg', true, 37], ['photo.jpg', false, 10], ['translucent.png', true, 3], ['translucent.png', false, 70]];
+  const CASES = [['photo.jpg', true, 37], ['photo.jpg', false, 10], ['photo.webp', true, 20], ['translucent.png', true, 3],
+    ['translucent.png', false, 70]];
   before(async () => {
     await run('ffmpeg', ['-nostdin', '-loglevel', 'error', '-f', 'lavfi', '-i', 'testsrc2=s=321x241', '-frames:v', '1', '-q:v', '3', join(work, 'photo.jpg')]);
+    await run('ffmpeg', ['-nostdin', '-loglevel', 'error', '-f', 'lavfi', '-i', 'testsrc2=s=200x120', '-frames:v', '1', '-c:v', 'libwebp',
+      join(work, 'photo.webp')]);
     writeFileSync(join(work, 'translucent.png'), translucentPng(97, 61));
   });
 
@@ -86,6 +89,20 @@ describe('files the page refuses', () => {
     huge.writeUInt32BE(30000, 16);
     huge.writeUInt32BE(30000, 20);
     writeFileSync(join(work, 'huge.png'), huge);
+    // A real JPEG whose frame header claims 40000×20000.
+    const jpeg = join(work, 'small.jpg');
+    await run('ffmpeg', ['-nostdin', '-loglevel', 'error', '-f', 'lavfi', '-i', 'testsrc2=s=64x48', '-frames:v', '1', jpeg]);
+    const big = readFileSync(jpeg);
+    for (let at = 2; at < big.length;) {
+      const marker = big[at + 1];
+      if (marker === 0xc0 || marker === 0xc1 || marker === 0xc2) {
+        big.writeUInt16BE(20000, at + 5);
+        big.writeUInt16BE(40000, at + 7);
+        break;
+      }
+      at += 2 + big.readUInt16BE(at + 2);
+    }
+    writeFileSync(join(work, 'huge.jpg'), big);
     // MPEG-4 Visual (ffmpeg's mpeg4) in MP4: a real clip, in a codec browsers do not decode.
     await run('ffmpeg', ['-nostdin', '-loglevel', 'error', '-f', 'lavfi', '-i', 'testsrc2=s=160x90:r=25:d=1', '-c:v', 'mpeg4',
       join(work, 'mpeg4.mp4')]);
@@ -97,6 +114,7 @@ describe('files the page refuses', () => {
     ['truncated.png', /^truncated\.png: the PNG is damaged/],
     ['notes.mp4', /^notes\.mp4: not a picture or clip this page opens/],
     ['huge.png', /^huge\.png: 30000×30000 \(900 megapixels\) is too large/],
+    ['huge.jpg', /^huge\.jpg: 40000×20000 is too large: the engine takes sides of at most 32767 pixels/],
     ['mpeg4.mp4', /^mpeg4\.mp4: this browser cannot decode the clip's video/],
   ];
   for (const [name, line] of CASES)

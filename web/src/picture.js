@@ -6,6 +6,7 @@
 import { convertIndexedToRgb, decode, encode } from 'fast-png';
 
 import { sizeRefusal } from './engine.js';
+import { pictureSize } from './picture-size.js';
 
 const startsWith = (bytes, at, values) => values.every((value, i) => bytes[at + i] === value);
 
@@ -109,11 +110,11 @@ async function decodeByBrowser(file) {
 // why not in one line.
 export async function decodePicture(file, kind) {
   const bytes = new Uint8Array(await file.arrayBuffer());
+  const size = pictureSize(bytes, kind);
+  if (size) refuseSize(size.width, size.height);
   let picture;
   if (kind === 'png') {
-    if (bytes.length < 24) throw new PictureError('the PNG is damaged: it ends before its header');
-    const view = new DataView(bytes.buffer);
-    refuseSize(view.getUint32(16), view.getUint32(20));
+    if (!size) throw new PictureError('the PNG is damaged: it ends before its header');
     let png;
     try {
       png = decode(bytes, { checkCrc: true });
