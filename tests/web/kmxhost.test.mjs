@@ -59,7 +59,7 @@ describe('PNG pictures', () => {
     test(`${vertical ? 'vertical' : 'horizontal'} bands of ${size}: the page's PNG is kmxhost render's`, async () => {
       const { page } = session;
       await chooseFile(page, picture);
-      await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('picture.png'));
+      await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('picture.png: 321×241'));
       await setChecked(page, 'Vertical bands', vertical);
       await typeNumber(page, 'Band size in pixels', size);
       await waitShown(page, { kind: 'picture', vertical, size });

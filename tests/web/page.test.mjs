@@ -58,10 +58,11 @@ describe('pictures', () => {
     test(`${name}, ${vertical ? 'vertical' : 'horizontal'} bands of ${size}: the saved PNG is the engine on the saved original`, async () => {
       const { page } = session;
       await chooseFile(page, join(work, name));
-      await page.waitForFunction((name) => document.getElementById('status').textContent.startsWith(name), {}, name);
+      await page.waitForFunction((name) => document.getElementById('status').textContent.startsWith(`${name}: `) &&
+        !document.getElementById('status').textContent.endsWith('opening…'), {}, name);
       await setChecked(page, 'Vertical bands', vertical);
       await typeNumber(page, 'Band size in pixels', size);
-      await waitShown(page, { kind: 'picture', vertical, size });
+      await waitShown(page, { kind: 'picture', file: name, vertical, size });
       const saved = pngPixels((await session.download(() => pressButton(page, 'Save PNG'))).bytes);
       const original = pngPixels((await session.download(() => pressButton(page, 'Save original PNG'))).bytes);
       assert.equal(saved.channels, 4);
@@ -124,8 +125,8 @@ describe('files the page refuses', () => {
       await page.waitForFunction(() => !document.getElementById('error').hidden);
       assert.match(await errorLine(page), line);
       await chooseFile(page, join(work, 'good.png'));
-      await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('good.png'));
-      await waitShown(page, { kind: 'picture', width: 40, height: 30 });
+      await page.waitForFunction(() => document.getElementById('status').textContent === 'good.png: 40×30 PNG with alpha');
+      await waitShown(page, { kind: 'picture', file: 'good.png', width: 40, height: 30 });
       assert.equal(await errorLine(page), '');
     });
 });
@@ -303,7 +304,7 @@ describe('colour', () => {
       await chooseFile(page, clip);
       await page.waitForFunction((name) => document.getElementById('status').textContent.startsWith(`${name}: 320×180`), {}, name);
       assert.match(await page.$eval('#status', (line) => line.textContent), new RegExp(`, ${said.replace(/[().]/g, '\\$&')}, `));
-      await waitShown(page, { kind: 'clip', index: 0 });
+      await waitShown(page, { kind: 'clip', file: name, index: 0 });
       const frame = await lastFrame(page);
       const theirs = await run('ffmpeg', ['-nostdin', '-loglevel', 'error', '-i', clip, '-frames:v', '1', '-vf',
         `scale=in_color_matrix=${matrix}:in_range=tv`, '-f', 'rawvideo', '-pix_fmt', 'rgba', '-']);

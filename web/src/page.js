@@ -103,7 +103,7 @@ async function renderNow() {
     const { width, height, rgba } = source;
     const copy = rgba.slice();
     const { pixels } = await client.request('render', { pixels: copy.buffer, width, height, vertical, size }, [copy.buffer]);
-    last = { width, height, input: rgba, output: new Uint8Array(pixels), size, vertical };
+    last = { width, height, input: rgba, output: new Uint8Array(pixels), size, vertical, file: source.file };
   } else {
     const n = Number(ui.frame.value);
     last = await renderClipFrameAt(n);
@@ -118,7 +118,7 @@ async function renderClipFrameAt(n, sample) {
   sample = sample ?? (await sampleOf(source, n));
   try {
     const { input, output } = await renderClipFrame(source, client, sample, { vertical: options().vertical, size });
-    return { width: source.width, height: source.height, input: new Uint8Array(input), output: new Uint8Array(output), size, vertical: options().vertical, index: n };
+    return { width: source.width, height: source.height, input: new Uint8Array(input), output: new Uint8Array(output), size, vertical: options().vertical, index: n, file: source.file };
   } finally {
     if (own) sample.close();
   }
@@ -145,6 +145,7 @@ const baseName = (name) => name.replace(/\.[^.]*$/, '') || 'picture';
 
 async function openFile(file) {
   clearError();
+  ui.status.textContent = `${file.name}: opening…`;
   const head = new Uint8Array(await file.slice(0, 16).arrayBuffer());
   const kind = kindOf(head);
   try {
@@ -154,7 +155,8 @@ async function openFile(file) {
       const clip = await openClip(file);
       stopPlaying();
       stopWebcam();
-      source = { kind: 'clip', name: baseName(file.name), ...clip };
+      source = { kind: 'clip', name: baseName(file.name), file: file.name, ...clip };
+      last = null;
       ui.frame.max = String(clip.frames - 1);
       ui.frame.value = '0';
       setMode('clip');
@@ -164,7 +166,8 @@ async function openFile(file) {
       const picture = await decodePicture(file, kind);
       stopPlaying();
       stopWebcam();
-      source = { kind: 'picture', name: baseName(file.name), ...picture };
+      source = { kind: 'picture', name: baseName(file.name), file: file.name, ...picture };
+      last = null;
       setMode('picture');
       ui.status.textContent = `${file.name}: ${picture.width}×${picture.height} ${kind.toUpperCase()}${picture.hasAlpha ? ' with alpha' : ''}`;
     }
@@ -389,5 +392,5 @@ window.mirrorPage = {
   },
   busy: () => rendering || renderAgain || playing,
   // What the preview shows now, without its pixels.
-  shown: () => last && { kind: source?.kind, width: last.width, height: last.height, size: last.size, vertical: last.vertical, index: last.index ?? 0, webcamFrames },
+  shown: () => last && { kind: source?.kind, file: last.file, width: last.width, height: last.height, size: last.size, vertical: last.vertical, index: last.index ?? 0, webcamFrames },
 };
