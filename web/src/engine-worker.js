@@ -1,8 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The mirror.kmx developers
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The engine in a worker, so that the page stays responsive while a large frame renders.
+// The engine in a worker, so that the page stays responsive while a large frame renders; the
+// pictures' decoding and PNG writing too, which take longer than the effect on a large one.
 // Requests come with an id and get one answer each: { id, ...result } or { id, error }.
 import { loadEngine } from './engine.js';
+import { decodePicture, encodePng } from './picture.js';
 
 let engine = null;
 
@@ -28,6 +30,16 @@ const handlers = {
       transfer.push(yuv.buffer);
     }
     return { result, transfer };
+  },
+
+  async decodePicture({ file, kind }) {
+    const picture = await decodePicture(file, kind);
+    return { result: picture, transfer: [picture.rgba.buffer] };
+  },
+
+  encodePng({ pixels, width, height }) {
+    const png = encodePng(new Uint8Array(pixels), width, height);
+    return { result: { png }, transfer: [png.buffer] };
   },
 
   bandSize({ frame, frames, start, end }) {

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The page: opens a picture, a clip or the webcam, previews the effect as the controls change,
 // and saves the result. The engine runs in engine-worker.js.
-import { ClipError, openClip, renderClipFrame, sampleOf, saveClip } from './clip.js';
-import { PictureError, decodePicture, encodePng, kindOf } from './picture.js';
+import { openClip, renderClipFrame, sampleOf, saveClip } from './clip.js';
+import { PictureError, kindOf } from './picture.js';
 import { EngineClient } from './worker-client.js';
 
 const $ = (id) => document.getElementById(id);
@@ -163,7 +163,8 @@ async function openFile(file) {
       const matrix = `${clip.matrix.key === 'bt709' ? 'BT.709' : 'BT.601'}${clip.matrix.tagged ? '' : ' (untagged)'}`;
       ui.status.textContent = `${file.name}: ${clip.width}×${clip.height}, ${clip.frames} frames at ${clip.frameRate.toFixed(2)} fps, ${matrix}, ${clip.hasAudio ? 'with' : 'no'} audio`;
     } else {
-      const picture = await decodePicture(file, kind);
+      ui.status.textContent = `${file.name}: decoding…`;
+      const picture = await client.request('decodePicture', { file, kind });
       stopPlaying();
       stopWebcam();
       source = { kind: 'picture', name: baseName(file.name), file: file.name, ...picture };
@@ -174,7 +175,6 @@ async function openFile(file) {
     ui.caption.textContent = file.name;
     scheduleRender();
   } catch (error) {
-    if (!(error instanceof PictureError) && !(error instanceof ClipError)) console.error(error);
     showError(`${file.name}: ${error.message}`);
   }
 }
@@ -193,6 +193,12 @@ document.addEventListener('drop', (event) => {
   document.body.classList.remove('dragging');
   if (event.dataTransfer.files.length) openFile(event.dataTransfer.files[0]);
 });
+
+// A PNG of exactly these pixels, written in the worker; the pixels stay the page's.
+async function pngOf(pixels, width, height) {
+  const copy = pixels.slice();
+  return (await client.request('encodePng', { pixels: copy.buffer, width, height }, [copy.buffer])).png;
+}
 
 function download(bytes, name, type) {
   const url = URL.createObjectURL(bytes instanceof Blob ? bytes : new Blob([bytes], { type }));
@@ -214,7 +220,8 @@ let saving = null;
 ui.saveResult.addEventListener('click', async () => {
   if (!source || !last) return;
   if (source.kind === 'picture') {
-    download(encodePng(last.output, last.width, last.height), `${source.name}-mirror.png`, 'image/png');
+    const { name } = source;
+    download(await pngOf(last.output, last.width, last.height), `${name}-mirror.png`, 'image/png');
     return;
   }
   stopPlaying();
@@ -245,9 +252,10 @@ ui.cancel.addEventListener('click', () => {
   saving.cancelled = true;
   saving.cancel?.();
 });
-ui.saveOriginal.addEventListener('click', () => {
-  if (last && source?.kind === 'picture')
-    download(encodePng(last.input, last.width, last.height), `${source.name}-original.png`, 'image/png');
+ui.saveOriginal.addEventListener('click', async () => {
+  if (!last || source?.kind !== 'picture') return;
+  const { name } = source;
+  download(await pngOf(last.input, last.width, last.height), `${name}-original.png`, 'image/png');
 });
 
 // Plays the clip from the scrubber's frame, each frame through the effect, and shows the rate.
@@ -336,12 +344,11 @@ ui.webcam.addEventListener('click', async () => {
     await new Promise((resolve) => ui.camera.requestVideoFrameCallback(resolve));
   }
 });
-ui.still.addEventListener('click', () => {
-  if (last && source?.kind === 'webcam') {
-    const still = last;
-    window.mirrorPage.lastStill = still;
-    download(encodePng(still.output, still.width, still.height), 'webcam-mirror.png', 'image/png');
-  }
+ui.still.addEventListener('click', async () => {
+  if (!last || source?.kind !== 'webcam') return;
+  const still = last;
+  window.mirrorPage.lastStill = still;
+  download(await pngOf(still.output, still.width, still.height), 'webcam-mirror.png', 'image/png');
 });
 let recorder = null;
 ui.record.addEventListener('click', () => {
