@@ -316,3 +316,44 @@ describe('colour', () => {
       assert.ok(mean < 1, `mean difference ${mean.toFixed(2)} levels`);
     });
 });
+
+describe('keyboard, labels and dropping', () => {
+  test('a dropped picture opens; every control has a name and Tab reaches each in order', async () => {
+    const session = await openBrowser();
+    try {
+      const { page } = session;
+      await session.open();
+      const picture = join(work, 'dropped.png');
+      writeFileSync(picture, translucentPng(50, 40));
+      const data = { items: [], files: [picture], dragOperationsMask: 1 };
+      const point = { x: 300, y: 300 };
+      await page.mouse.dragEnter(point, data);
+      await page.mouse.dragOver(point, data);
+      await page.mouse.drop(point, data);
+      await waitShown(page, { kind: 'picture', file: 'dropped.png', width: 50 });
+
+      const controls = [];
+      const walk = (node) => {
+        if (['button', 'checkbox', 'slider', 'spinbutton', 'textbox', 'combobox'].includes(node.role)) controls.push(node);
+        (node.children ?? []).forEach(walk);
+      };
+      walk(await page.accessibility.snapshot());
+      assert.deepEqual(controls.filter((node) => !node.name), []);
+      const names = controls.map((node) => node.name);
+      for (const name of ['Open picture or clip…', 'Start webcam', 'Vertical bands', 'Band size', 'Band size in pixels',
+        'Show the original (before)', 'Save PNG', 'Save original PNG'])
+        assert.ok(names.includes(name), `${name} among ${names.join(', ')}`);
+
+      // Tab from the top of the page, through every control of a picture, in reading order.
+      await page.evaluate(() => document.activeElement?.blur());
+      const order = [];
+      for (let i = 0; i < 8; ++i) {
+        await page.keyboard.press('Tab');
+        order.push(await page.evaluate(() => document.activeElement.id));
+      }
+      assert.deepEqual(order, ['file', 'webcam', 'vertical', 'size', 'size-number', 'original', 'save-result', 'save-original']);
+    } finally {
+      await session.close();
+    }
+  });
+});
