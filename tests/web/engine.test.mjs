@@ -51,6 +51,50 @@ for (const flavour of ['simd', 'scalar']) {
   });
 }
 
+// As the native kernels' own tests sweep them: every width from 1 to 72 and a few past 255, the
+// band sizes where the vector plans change (periodic, runs, chunks of one pixel more or less),
+// against the native engine, in both modules at once.
+describe('every width', () => {
+  const WIDTHS = [...Array(72).keys()].map((i) => i + 1).concat([253, 254, 255, 256, 257, 260]);
+  const SWEEP_BANDS = [2, 3, 4, 5, 6, 8, 10, 11, 16, 17, 33, 70, 100];
+  const sessions = {};
+  before(async () => {
+    for (const flavour of ['simd', 'scalar']) {
+      sessions[flavour] = await openBrowser();
+      assert.equal(await sessions[flavour].open(`?engine=${flavour}`), flavour);
+    }
+  });
+  after(async () => {
+    for (const session of Object.values(sessions)) await session.close();
+  });
+
+  for (const pixelBytes of [4, 3])
+    test(`${pixelBytes * 8}-bit rows of 3, widths 1 to 72 and 253 to 260, bands ${SWEEP_BANDS.join(' ')}`, async () => {
+      const failures = [];
+      for (const width of WIDTHS) {
+        const height = 3, stride = (width * pixelBytes + 3) & ~3;
+        const input = noise(stride * height, width * 131 + pixelBytes);
+        const cases = [];
+        for (const vertical of [false, true]) for (const size of SWEEP_BANDS) cases.push([vertical, size]);
+        const got = {};
+        for (const [flavour, session] of Object.entries(sessions))
+          got[flavour] = await session.page.evaluate(async (input, width, height, pixelBytes, cases) => {
+            const out = [];
+            for (const [vertical, size] of cases) out.push(await window.mirrorPage.render(input, width, height, pixelBytes, vertical, size));
+            return out;
+          }, input.toString('base64'), width, height, pixelBytes, cases);
+        cases.forEach(([vertical, size], i) => {
+          const expected = pixelsOf(nativeRender(reference, input, width, height, pixelBytes, vertical, size), width, height, pixelBytes);
+          for (const flavour of Object.keys(sessions)) {
+            const frame = pixelsOf(Buffer.from(got[flavour][i], 'base64'), width, height, pixelBytes);
+            if (!frame.equals(expected)) failures.push(`${flavour} ${width} wide, ${vertical ? 'vertical' : 'horizontal'} ${size}`);
+          }
+        });
+      }
+      assert.deepEqual(failures, []);
+    });
+});
+
 describe('module choice', () => {
   test('Chromium validates the SIMD module, so the page runs it unless told otherwise', async () => {
     const session = await openBrowser();
