@@ -7,8 +7,8 @@ JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 
 .PHONY: all help setup demo test test-native test-asan test-tsan test-win32 test-win64 package package-install-check fuzz \
-        bench bench-frei0r bench-png install-frei0r install-frei0r-files install-editors uninstall-editors \
-        install-kmxhost uninstall-kmxhost install-obs install-obs-files bench-obs clean
+        bench bench-frei0r bench-png web serve-web bench-web test-web install-frei0r install-frei0r-files install-editors \
+        uninstall-editors install-kmxhost uninstall-kmxhost install-obs install-obs-files bench-obs clean
 
 all: demo ## the same as demo
 
@@ -27,7 +27,7 @@ demo: setup ## build mirror.kmx and the stand-in host, render the sample clip in
 
 test: setup test-native test-asan test-tsan test-win32 test-win64 ## every test of every preset (native, ASan/UBSan, TSan, win32, win64)
 
-test-native: ## the native preset: engine, frei0r filter in the hosts and editors, packages, release checks
+test-native: web ## the native preset: engine, frei0r filter in the hosts and editors, packages, release checks
 	cmake --preset native
 	cmake --build --preset native -j $(JOBS)
 	ctest --preset native -j $(JOBS)
@@ -45,7 +45,7 @@ test-tsan: ## the native tests with TSan
 	  setarch $$(uname -m) -R ctest --preset native-tsan -j $(JOBS); \
 	else ctest --preset native-tsan -j $(JOBS); fi
 
-test-win32: ## the module, the stand-in host and their tests under Wine
+test-win32: web ## the module, the stand-in host and their tests under Wine
 	cmake --preset win32
 	cmake --build --preset win32 -j $(JOBS)
 	ctest --preset win32 -j $(JOBS)
@@ -55,6 +55,31 @@ test-win64: ## bandmirror.dll for 64-bit Windows, its tests under 64-bit Wine, t
 	cmake --preset win64
 	cmake --build --preset win64 -j $(JOBS)
 	ctest --preset win64 -j $(JOBS)
+
+# The web page in build/web/: the engine in WebAssembly and the page's scripts, bundled with the
+# libraries of web/package-lock.json (npm ci). Any static host can serve the folder.
+web: setup ## build/web/: the web page on WebAssembly, a static folder any host can serve
+	cmake --preset web
+	cmake --build --preset web -j $(JOBS)
+
+WEB_PORT ?= 8022
+serve-web: web ## serves build/web/ on localhost (WEB_PORT, 8022) and prints the address
+	node scripts/serve-web.mjs build/web $(WEB_PORT)
+
+# The page's tests alone (label web), in headless Chromium: the engine and the page against the
+# native engine (native preset), and against kmxhost render under Wine (win32 preset). test-native
+# and test-win32 run them too, so they build the page first.
+test-web: web ## the web page's tests alone, in headless Chromium
+	cmake --preset native
+	cmake --build --preset native -j $(JOBS) --target web_engine_reference
+	ctest --preset native -L web
+	cmake --preset win32
+	cmake --build --preset win32 -j $(JOBS) --target kmxhost mirror_module kmx32
+	ctest --preset win32 -L web
+
+# The engine's passes against memory.copy in headless Chromium, and the page's preview rate.
+bench-web: web ## the wasm passes against memory.copy on 1080p frames, and the live preview's rate
+	node scripts/bench-web.mjs build/web
 
 # Each libFuzzer target for FUZZ_SECONDS (ASan and UBSan on), from fuzz/corpus/; the picture
 # target over instrumented builds of Debian's libpng and libjpeg-turbo, made first.

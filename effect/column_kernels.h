@@ -46,3 +46,6 @@ ColumnKernel Sse2DwordColumnKernel(ColumnMode mode);
 ColumnKernel Ssse3ColumnKernel(ColumnMode mode);
 ColumnKernel Avx512DwordColumnKernel(ColumnMode mode);
 ColumnKernel VbmiColumnKernel(ColumnMode mode);
+// The WebAssembly SIMD module's (columns_wasm_simd.cpp).
+ColumnKernel WasmDwordColumnKernel(ColumnMode mode);
+ColumnKernel WasmSimdColumnKernel(ColumnMode mode);

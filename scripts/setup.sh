@@ -38,9 +38,15 @@ obs=(obs-studio libobs-dev obs-move-transition python3-websocket util-linux ipro
 # The licence of every file: reuse lint is a test, reuse annotate writes the headers.
 licensing=(reuse)
 
+# The web page: emscripten builds the engine to WebAssembly, Node.js and npm install and bundle the
+# page's libraries from package-lock.json, and the page's tests drive Debian's Chromium.
+web=(emscripten chromium nodejs)
+# A Node.js that brings its own npm provides it; Debian's nodejs comes without one.
+command -v npm >/dev/null 2>&1 || web+=(npm)
+
 missing=()
 for pkg in "${native[@]}" "${fuzz[@]}" "${win32[@]}" "${media[@]}" "${editors[@]}" "${editor_driving[@]}" "${packaging[@]}" \
-           "${package_check[@]}" "${licensing[@]}" "${obs[@]}"; do
+           "${package_check[@]}" "${licensing[@]}" "${obs[@]}" "${web[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
   [ "$status" = "install ok installed" ] || missing+=("$pkg")
 done

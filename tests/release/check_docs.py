@@ -5,11 +5,7 @@
 file that is there, every #anchor a heading of its page, every `make TARGET` in code a target
 of the Makefile, and `make help` lists every target. Prints one line a fault.
 
---later NAME marks a page or a target that another branch brings: it must be missing now (a
-link to it or a mention of it is not a fault), and once it is there the check fails until
-NAME is taken off the list.
-
-Usage: check_docs.py TREE [--later NAME]...
+Usage: check_docs.py TREE
 """
 import argparse
 import os
@@ -82,18 +78,12 @@ def make_targets(makefile):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("tree")
-    parser.add_argument("--later", action="append", default=[])
     args = parser.parse_args()
     tree = os.path.abspath(args.tree)
-    later = set(args.later)
     faults = []
     pages = ["README.md"] + sorted(
         os.path.join("docs", f) for f in os.listdir(os.path.join(tree, "docs")) if f.endswith(".md"))
     targets = make_targets(os.path.join(tree, "Makefile"))
-
-    for name in sorted(later):
-        if name in targets or os.path.exists(os.path.join(tree, name)):
-            faults.append(f"--later {name}: it is here now; take it off the list")
 
     for page in pages:
         path = os.path.join(tree, page)
@@ -106,8 +96,6 @@ def main():
                 file_part, _, anchor = target.partition("#")
                 linked = os.path.normpath(os.path.join(os.path.dirname(path), file_part)) if file_part else path
                 shown = os.path.relpath(linked, tree)
-                if shown in later:
-                    continue
                 if not os.path.exists(linked):
                     faults.append(f"{page}: link to {target}: no {shown}")
                 elif anchor and not linked.endswith(".md"):
@@ -117,7 +105,7 @@ def main():
         for piece in code:
             for m in MAKE.finditer(piece):
                 target = m.group(2)
-                if target not in targets and target not in later:
+                if target not in targets:
                     faults.append(f"{page}: make {target}: no such target in the Makefile")
 
     listed = subprocess.run(["make", "-s", "--no-print-directory", "-C", tree, "help"], capture_output=True,

@@ -6,14 +6,13 @@
 # name exactly these faults, and fail.
 # Usage: check_docs_faults.sh CHECK_DOCS FIXTURE_TREE
 set -u
-expected='--later good: it is here now; take it off the list
-README.md: link to docs/gone.md: no docs/gone.md
+expected='README.md: link to docs/gone.md: no docs/gone.md
 README.md: link to docs/page.md#usage-2: no heading #usage-2 in docs/page.md
 README.md: link to Makefile#top: an anchor into a file that is not a page
 README.md: make nosuch: no such target in the Makefile
 Makefile: make help does not list unlisted
 Makefile: make help lists phantom, which is no target'
-out=$("$1" "$2" --later docs/later.md --later later-target --later good)
+out=$("$1" "$2")
 status=$?
 [ "$status" -eq 1 ] || { echo "the check ended with $status, not 1"; exit 1; }
 [ "$out" = "$expected" ] || { printf 'the check said:\n%s\nnot:\n%s\n' "$out" "$expected"; exit 1; }
