@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The mirror.kmx developers
 // SPDX-License-Identifier: GPL-2.0-or-later
 
-// Which column kernel a frame runs: the first path of the list that this CPU supports. The
-// check reads what the runtime found at start-up; nothing is kept here between frames.
+// The column paths of the x86 builds, best first, each with its CPU check. The checks read
+// what the runtime found at start-up; nothing is kept here between frames.
 #include "column_kernels.h"
 
 namespace {
@@ -41,28 +41,3 @@ const ColumnPath kColumnPaths[] = {
     {"scalar", 0, Always, ScalarKernel, 1, false},
 };
 const size_t kColumnPathCount = sizeof(kColumnPaths) / sizeof(kColumnPaths[0]);
-
-ColumnKernel PrepareColumns(const ColumnPath& path, ColumnPlan* plan, int32_t width, int32_t pixelBytes,
-                            int32_t size) {
-    if (path.chunkBytes == 0)
-        PlanScalar(plan, width, pixelBytes, size);
-    else if (path.runsOnly)
-        PlanRuns(plan, width, pixelBytes, size, path.chunkBytes, path.unitBytes);
-    else
-        PlanColumns(plan, width, pixelBytes, size, path.chunkBytes, path.unitBytes);
-    return path.kernelFor(plan->mode);
-}
-
-bool PlanUsesChunks(const ColumnPlan& plan) {
-    if (plan.mode == ColumnMode::kPeriodic) return true;
-    return plan.mode == ColumnMode::kRuns && plan.bandPixels >= plan.minRun;
-}
-
-ColumnKernel SelectColumnKernel(ColumnPlan* plan, int32_t width, int32_t pixelBytes, int32_t size) {
-    for (size_t i = 0; i + 1 < kColumnPathCount; ++i) {
-        if (!kColumnPaths[i].supported()) continue;
-        const ColumnKernel kernel = PrepareColumns(kColumnPaths[i], plan, width, pixelBytes, size);
-        if (PlanUsesChunks(*plan)) return kernel;
-    }
-    return PrepareColumns(kColumnPaths[kColumnPathCount - 1], plan, width, pixelBytes, size);
-}

@@ -21,27 +21,3 @@ const ColumnPath kColumnPaths[] = {
     {"scalar", 0, Always, ScalarKernel, 1, false},
 };
 const size_t kColumnPathCount = sizeof(kColumnPaths) / sizeof(kColumnPaths[0]);
-
-ColumnKernel PrepareColumns(const ColumnPath& path, ColumnPlan* plan, int32_t width, int32_t pixelBytes,
-                            int32_t size) {
-    if (path.chunkBytes == 0)
-        PlanScalar(plan, width, pixelBytes, size);
-    else if (path.runsOnly)
-        PlanRuns(plan, width, pixelBytes, size, path.chunkBytes, path.unitBytes);
-    else
-        PlanColumns(plan, width, pixelBytes, size, path.chunkBytes, path.unitBytes);
-    return path.kernelFor(plan->mode);
-}
-
-bool PlanUsesChunks(const ColumnPlan& plan) {
-    if (plan.mode == ColumnMode::kPeriodic) return true;
-    return plan.mode == ColumnMode::kRuns && plan.bandPixels >= plan.minRun;
-}
-
-ColumnKernel SelectColumnKernel(ColumnPlan* plan, int32_t width, int32_t pixelBytes, int32_t size) {
-    for (size_t i = 0; i + 1 < kColumnPathCount; ++i) {
-        const ColumnKernel kernel = PrepareColumns(kColumnPaths[i], plan, width, pixelBytes, size);
-        if (PlanUsesChunks(*plan)) return kernel;
-    }
-    return PrepareColumns(kColumnPaths[kColumnPathCount - 1], plan, width, pixelBytes, size);
-}
