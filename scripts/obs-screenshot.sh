@@ -14,10 +14,5 @@ work=$build/obs-screenshot
 rm -rf "$work"
 mkdir -p "$work" "$root/docs"
 export LIBGL_ALWAYS_SOFTWARE=1 LP_PERF=no_linear GUI_SCREEN=1280x800x24
-set -- "$root/tests/editors/gui_session.sh" "$work/home" /usr/bin/python3 "$root/scripts/obs-screenshot.py" \
-  "$work" "$root" "$build" "$root/docs/obs-band-mirror.png"
-if [ "$(id -u)" = 0 ] && unshare -n true 2>/dev/null; then
-  # shellcheck disable=SC2016
-  exec unshare -n sh -c 'ip link set lo up && OBS_TEST_ISOLATED=1 exec "$@"' sh "$@"
-fi
-exec "$@"
+exec "$root/tests/editors/gui_session.sh" "$work/home" "$root/tests/obs/off_network.sh" /usr/bin/python3 \
+  "$root/scripts/obs-screenshot.py" "$work" "$root" "$build" "$root/docs/obs-band-mirror.png"
