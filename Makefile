@@ -128,7 +128,7 @@ bench-obs: setup ## the OBS filter against a pass-through filter in the headless
 # (the OBS filter, a package of its own) and build/package/bandmirror-windows-x64.zip.
 package: setup ## build/package/: the frei0r and OBS Debian packages and the Windows x64 zip of the frei0r filter
 	cmake --preset native
-	cmake --build --preset native -j $(JOBS) --target deb
+	cmake --build --preset native -j $(JOBS) --target deb deb-obs
 	cmake --preset win64
 	cmake --build --preset win64 -j $(JOBS) --target bandmirror
 	cpack --config build/win64/CPackConfig.cmake

@@ -2,9 +2,9 @@
 # SPDX-FileCopyrightText: 2026 The mirror.kmx developers
 # SPDX-License-Identifier: GPL-2.0-or-later
 #
-# hide_installed.sh COMMAND [ARG...]: runs COMMAND where no installed copy of the filter or of
-# its descriptions can be seen (the .deb, make install-editors, a user's make install-frei0r),
-# so that an editor test sees only the copy it means to test. The hosts and editors look in
+# hide_installed.sh COMMAND [ARG...]: runs COMMAND where no installed copy of the filter, of its
+# descriptions or of the OBS plug-in can be seen (the .debs, make install-editors, a user's make
+# install-frei0r or make install-obs), so that a test sees only the copy it means to test. The hosts and editors look in
 # fixed folders besides the ones a test names (ffmpeg's frei0r support falls back to
 # ~/.frei0r-1/lib and /usr/lib/frei0r-1, Kdenlive reads every XDG data folder), so the copies
 # are hidden, not merely left off a search path: as root, in a private mount namespace,
@@ -28,6 +28,13 @@ copies() {
     echo "entry $lib/frei0r-1/bandmirror.so"
   done
   for home in $homes; do echo "entry $home/.frei0r-1/lib/bandmirror.so"; done
+  # OBS loads every plug-in it finds, a system's and a user's alike.
+  for lib in /usr/lib /usr/local/lib ${multiarch:+/usr/lib/$multiarch /usr/local/lib/$multiarch}; do
+    echo "entry $lib/obs-plugins/band-mirror.so"
+  done
+  for config in $(printf '%s\n' "${XDG_CONFIG_HOME:-}" $(for home in $homes; do echo "$home/.config"; done) | grep . | sort -u); do
+    echo "entry $config/obs-studio/plugins/band-mirror"
+  done
   shotcut=$(command -v shotcut 2>/dev/null || true)
   data=$( (echo /usr/share /usr/local/share "${XDG_DATA_HOME:-}"
           echo "${XDG_DATA_DIRS:-}" | tr : '\n'
@@ -36,6 +43,7 @@ copies() {
   for share in $data; do
     echo "entry $share/kdenlive/effects/frei0r_bandmirror.xml"
     echo "entry $share/shotcut/qml/filters/bandmirror"
+    echo "entry $share/obs/obs-plugins/band-mirror"
   done
   for share in $data; do
     xml=$share/flowblade/Flowblade/res/filters/filters.xml
