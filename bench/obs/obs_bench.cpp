@@ -92,19 +92,7 @@ FrameTime TimeFrames(obs_source_t* source, gs_texrender_t* target, gs_stagesurf_
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < frames; ++i) {
         obs_enter_graphics();
-        gs_texrender_reset(target);
-        if (gs_texrender_begin(target, kWidth, kHeight)) {
-            vec4 clear;
-            vec4_zero(&clear);
-            gs_clear(GS_CLEAR_COLOR, &clear, 0.0f, 0);
-            gs_ortho(0.0f, kWidth, 0.0f, kHeight, -100.0f, 100.0f);
-            gs_blend_state_push();
-            gs_enable_blending(false);
-            obs_source_video_render(source);
-            gs_blend_state_pop();
-            gs_texrender_end(target);
-        }
-        gs_stage_texture(stage, gs_texrender_get_texture(target));
+        obstest::DrawAndStage(source, target, stage, kWidth, kHeight);
         uint8_t* data = nullptr;
         uint32_t lineBytes = 0;
         if (gs_stagesurface_map(stage, &data, &lineBytes)) gs_stagesurface_unmap(stage);

@@ -90,32 +90,37 @@ void WaitFrames(int frames) {
     frameDrawn.wait(lock, [&] { return framesDrawn >= until; });
 }
 
+bool DrawAndStage(obs_source_t* source, gs_texrender_t* target, gs_stagesurf_t* stage, uint32_t width,
+                  uint32_t height) {
+    gs_texrender_reset(target);
+    if (!gs_texrender_begin(target, width, height)) return false;
+    vec4 clear;
+    vec4_zero(&clear);
+    gs_clear(GS_CLEAR_COLOR, &clear, 0.0f, 0);
+    gs_ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -100.0f, 100.0f);
+    gs_blend_state_push();
+    gs_enable_blending(false);
+    obs_source_video_render(source);
+    gs_blend_state_pop();
+    gs_texrender_end(target);
+    gs_stage_texture(stage, gs_texrender_get_texture(target));
+    return true;
+}
+
 std::vector<uint8_t> DrawSource(obs_source_t* source, uint32_t width, uint32_t height) {
     std::vector<uint8_t> pixels;
     obs_enter_graphics();
     gs_texrender_t* target = gs_texrender_create(GS_RGBA, GS_ZS_NONE);
     gs_stagesurf_t* stage = gs_stagesurface_create(width, height, GS_RGBA);
-    if (target && stage && gs_texrender_begin(target, width, height)) {
-        vec4 clear;
-        vec4_zero(&clear);
-        gs_clear(GS_CLEAR_COLOR, &clear, 0.0f, 0);
-        gs_ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -100.0f, 100.0f);
-        gs_blend_state_push();
-        gs_enable_blending(false);
-        obs_source_video_render(source);
-        gs_blend_state_pop();
-        gs_texrender_end(target);
-
-        gs_stage_texture(stage, gs_texrender_get_texture(target));
-        uint8_t* mapped = nullptr;
-        uint32_t lineBytes = 0;
-        if (gs_stagesurface_map(stage, &mapped, &lineBytes)) {
-            pixels.resize(static_cast<size_t>(width) * height * 4);
-            for (uint32_t y = 0; y < height; ++y)
-                std::memcpy(&pixels[static_cast<size_t>(y) * width * 4], mapped + static_cast<size_t>(y) * lineBytes,
-                            static_cast<size_t>(width) * 4);
-            gs_stagesurface_unmap(stage);
-        }
+    uint8_t* mapped = nullptr;
+    uint32_t lineBytes = 0;
+    if (target && stage && DrawAndStage(source, target, stage, width, height) &&
+        gs_stagesurface_map(stage, &mapped, &lineBytes)) {
+        pixels.resize(static_cast<size_t>(width) * height * 4);
+        for (uint32_t y = 0; y < height; ++y)
+            std::memcpy(&pixels[static_cast<size_t>(y) * width * 4], mapped + static_cast<size_t>(y) * lineBytes,
+                        static_cast<size_t>(width) * 4);
+        gs_stagesurface_unmap(stage);
     }
     gs_stagesurface_destroy(stage);
     gs_texrender_destroy(target);

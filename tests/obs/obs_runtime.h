@@ -35,8 +35,12 @@ long StopObs();
 // obs_source_update reaches the source at the next tick.
 void WaitFrames(int frames);
 
-// Draws `source` (with its filters) alone into a width x height RGBA texture, blending off,
-// and reads it back: 4 bytes a pixel, top row first, no padding.
+// Draws `source` (with its filters) alone into `target` at width x height, blending off, and
+// copies the result into `stage`; under the graphics context. False if nothing was drawn.
+bool DrawAndStage(obs_source_t* source, gs_texrender_t* target, gs_stagesurf_t* stage, uint32_t width,
+                  uint32_t height);
+
+// DrawAndStage into textures of its own, read back: 4 bytes a pixel, top row first, no padding.
 std::vector<uint8_t> DrawSource(obs_source_t* source, uint32_t width, uint32_t height);
 
 // An image source showing `path`, loaded before it returns; null if it shows nothing.
