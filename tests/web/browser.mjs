@@ -91,6 +91,16 @@ export async function openBrowser({ extraArgs = [], permissions = [] } = {}) {
   };
 }
 
+// A browser for the length of `body(session)`, closed however the body ends.
+export async function withBrowser(options, body) {
+  const session = await openBrowser(options);
+  try {
+    return await body(session);
+  } finally {
+    await session.close();
+  }
+}
+
 // The native engine on one frame (web_engine_reference), synchronously.
 export function nativeRender(reference, pixels, width, height, pixelBytes, vertical, size) {
   return execFileSync(reference, [String(width), String(height), String(pixelBytes), vertical ? '1' : '0', String(size)],

@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { after, before, describe, test } from 'node:test';
 
-import { nativeRender, noise, openBrowser } from './browser.mjs';
+import { nativeRender, noise, openBrowser, withBrowser } from './browser.mjs';
 
 const reference = process.env.MIRROR_ENGINE_REFERENCE;
 const SIZES = [[1, 1], [2, 3], [17, 5], [321, 241], [1920, 1080]];
@@ -97,13 +97,10 @@ describe('every width', () => {
 
 describe('module choice', () => {
   test('Chromium validates the SIMD module, so the page runs it unless told otherwise', async () => {
-    const session = await openBrowser();
-    try {
+    await withBrowser({}, async (session) => {
       assert.equal(await session.open(), 'simd');
       assert.match(await session.page.$eval('footer', (footer) => footer.textContent), /SIMD/);
-    } finally {
-      await session.close();
-    }
+    });
   });
 });
 
@@ -111,8 +108,7 @@ describe('key frames', () => {
   // Rising and falling sizes, a clip of one frame, and spans whose steps round differently.
   const CLIPS = [[50, 10, 70], [12, 10, 70], [11, 50, 2], [1, 30, 90], [2, 2, 100], [250, 100, 2], [7, 33, 34]];
   test(`band sizes over clips ${CLIPS.map((c) => c.join('/')).join(', ')} (frames/start/end)`, async () => {
-    const session = await openBrowser();
-    try {
+    await withBrowser({}, async (session) => {
       await session.open();
       for (const [frames, start, end] of CLIPS) {
         const expected = execFileSync(reference, ['--band-sizes', String(frames), String(start), String(end)])
@@ -124,8 +120,6 @@ describe('key frames', () => {
         }, frames, start, end);
         assert.deepEqual(got, expected, `${frames} frames from ${start} to ${end}`);
       }
-    } finally {
-      await session.close();
-    }
+    });
   });
 });

@@ -11,7 +11,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { nativeRender, openBrowser, run } from './browser.mjs';
+import { nativeRender, openBrowser, run, withBrowser } from './browser.mjs';
 import {
   chooseFile, errorLine, firstDifference, lastFrame, pngPixels, pressButton, setChecked, typeNumber, waitShown,
 } from './page.mjs';
@@ -133,11 +133,10 @@ describe('files the page refuses', () => {
 
 describe('the webcam', () => {
   test("Chromium's fake camera through the effect: the preview and a still are the engine's output", async () => {
-    const session = await openBrowser({
+    await withBrowser({
       extraArgs: ['--use-fake-device-for-media-stream', '--use-fake-ui-for-media-stream'],
       permissions: ['camera'],
-    });
-    try {
+    }, async (session) => {
       const { page } = session;
       await session.open();
       await setChecked(page, 'Vertical bands', true);
@@ -153,17 +152,14 @@ describe('the webcam', () => {
       assert.equal(firstDifference(still.rgba, expected), null);
       // The fake camera's picture moves and is not mirror-symmetric: the effect changed it.
       assert.notEqual(firstDifference(frame.input, expected), null);
-    } finally {
-      await session.close();
-    }
+    });
   });
 
   test('Record while the effect runs saves a WebM of the preview', async () => {
-    const session = await openBrowser({
+    await withBrowser({
       extraArgs: ['--use-fake-device-for-media-stream', '--use-fake-ui-for-media-stream'],
       permissions: ['camera'],
-    });
-    try {
+    }, async (session) => {
       const { page } = session;
       await session.open();
       await pressButton(page, 'Start webcam');
@@ -178,22 +174,17 @@ describe('the webcam', () => {
         'stream=nb_read_frames', '-of', 'csv=p=0', file])).toString().trim());
       assert.match(saved.name, /\.webm$/);
       assert.ok(frames >= 5, `${frames} frames recorded`);
-    } finally {
-      await session.close();
-    }
+    });
   });
 
   test('a camera the browser refuses gives one line', async () => {
-    const session = await openBrowser({ extraArgs: ['--use-fake-device-for-media-stream', '--deny-permission-prompts'] });
-    try {
+    await withBrowser({ extraArgs: ['--use-fake-device-for-media-stream', '--deny-permission-prompts'] }, async (session) => {
       const { page } = session;
       await session.open();
       await pressButton(page, 'Start webcam');
       await page.waitForFunction(() => !document.getElementById('error').hidden);
       assert.match(await errorLine(page), /^Webcam: /);
-    } finally {
-      await session.close();
-    }
+    });
   });
 });
 
@@ -203,8 +194,7 @@ describe('offline', () => {
     await run('ffmpeg', ['-nostdin', '-loglevel', 'error', '-f', 'lavfi', '-i', 'testsrc2=s=320x180:r=25:d=1', '-f', 'lavfi',
       '-i', 'sine=d=1', '-c:v', 'libx264', '-pix_fmt', 'yuv420p', '-c:a', 'aac', '-shortest', clip]);
     writeFileSync(join(work, 'offline.png'), translucentPng(64, 48));
-    const session = await openBrowser();
-    try {
+    await withBrowser({}, async (session) => {
       const { page, site, requests } = session;
       await session.open();
       await chooseFile(page, join(work, 'offline.png'));
@@ -223,9 +213,7 @@ describe('offline', () => {
       const elsewhere = requests.filter((url) => !url.startsWith(site.url) && !url.startsWith('blob:') && !url.startsWith('data:'));
       assert.deepEqual(elsewhere, []);
       assert.deepEqual(site.requests.filter(({ host }) => host !== new URL(site.url).host), []);
-    } finally {
-      await session.close();
-    }
+    });
   });
 });
 
@@ -234,8 +222,7 @@ describe('saving a clip', () => {
     const clip = join(work, 'long.mp4');
     await run('ffmpeg', ['-nostdin', '-loglevel', 'error', '-f', 'lavfi', '-i', 'testsrc2=s=640x360:r=25:d=12', '-c:v', 'libx264',
       '-pix_fmt', 'yuv420p', clip]);
-    const session = await openBrowser();
-    try {
+    await withBrowser({}, async (session) => {
       const { page } = session;
       await session.open();
       await chooseFile(page, clip);
@@ -250,9 +237,7 @@ describe('saving a clip', () => {
       const saved = await session.download(() => pressButton(page, 'Save clip'));
       assert.equal(saved.name, 'long-mirror.mp4');
       assert.equal(await page.$eval('#progress-label', (label) => label.textContent), '300 / 300 frames');
-    } finally {
-      await session.close();
-    }
+    });
   });
 });
 
@@ -263,17 +248,14 @@ describe('both modules', () => {
       '-pix_fmt', 'yuv420p', '-colorspace', 'bt709', clip]);
     const frames = [];
     for (const flavour of ['simd', 'scalar']) {
-      const session = await openBrowser();
-      try {
+      await withBrowser({}, async (session) => {
         const { page } = session;
         assert.equal(await session.open(`?engine=${flavour}`), flavour);
         await chooseFile(page, clip);
         await setChecked(page, 'Vertical bands', true);
         await waitShown(page, { kind: 'clip', index: 0, vertical: true });
         frames.push(await lastFrame(page));
-      } finally {
-        await session.close();
-      }
+      });
     }
     assert.equal(firstDifference(frames[0].input, frames[1].input), null);
     assert.equal(firstDifference(frames[0].output, frames[1].output), null);
@@ -319,8 +301,7 @@ describe('colour', () => {
 
 describe('keyboard, labels and dropping', () => {
   test('a dropped picture opens; every control has a name and Tab reaches each in order', async () => {
-    const session = await openBrowser();
-    try {
+    await withBrowser({}, async (session) => {
       const { page } = session;
       await session.open();
       const picture = join(work, 'dropped.png');
@@ -352,8 +333,6 @@ describe('keyboard, labels and dropping', () => {
         order.push(await page.evaluate(() => document.activeElement.id));
       }
       assert.deepEqual(order, ['file', 'webcam', 'vertical', 'size', 'size-number', 'original', 'save-result', 'save-original']);
-    } finally {
-      await session.close();
-    }
+    });
   });
 });
