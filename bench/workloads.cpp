@@ -53,7 +53,7 @@ BenchFrame::BenchFrame(int32_t width, int32_t height, int32_t pixelBytes)
     record_.height = height;
     record_.action = kRenderBegin;
     if (MirrorRenderProc(&record_) != kRenderDone) std::abort();
-    record_.action = 2;
+    record_.action = kRenderFrame;
     MirrorRenderProc(&record_);  // fills the tables, which the loop forms use as they are
 }
 

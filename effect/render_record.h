@@ -37,6 +37,7 @@ struct RowTables {
 
 enum RenderAction : int32_t {
     kRenderBegin = 1,
+    kRenderFrame = 2,
     kRenderEnd = 3,
 };
 
@@ -49,6 +50,10 @@ enum RenderResult : int {
 };
 
 extern "C" int KMX_CALL MirrorRenderProc(RenderRecord* record);
+
+// One frame as a clip of one frame: begin, the frame, end. The frame's result, or begin's when
+// the run cannot begin (the frame is then not written).
+int MirrorRenderOneFrame(RenderRecord* record);
 
 // The two passes over the tables a frame has filled; each returns 1.
 int MirrorRows(RenderRecord* record);

@@ -36,13 +36,7 @@ bool BandIndexMap(bool vertical, int32_t bandSize, uint32_t width, uint32_t heig
     record.width = vertical ? static_cast<int32_t>(count) : 1;
     record.rowBytes = record.width * record.pixelBytes;
     record.height = vertical ? -1 : -static_cast<int32_t>(count);  // top row first
-    record.action = kRenderBegin;
-    if (MirrorRenderProc(&record) != kRenderDone) return false;
-    record.action = 2;  // a frame
-    const bool rendered = MirrorRenderProc(&record) == kRenderDone;
-    record.action = kRenderEnd;
-    MirrorRenderProc(&record);
-    if (!rendered) return false;
+    if (MirrorRenderOneFrame(&record) != kRenderDone) return false;
     map->assign(shown.begin(), shown.end());
     return true;
 }

@@ -20,7 +20,6 @@ extern "C" {
 namespace {
 
 constexpr int32_t kPixelBytes = 4;
-constexpr int32_t kRenderFrame = 2;
 
 struct BandMirror {
     int32_t width = 0;
@@ -50,16 +49,9 @@ RenderRecord RecordFor(const BandMirror& filter, const uint32_t* in, uint32_t* o
 // Tables of this call's own, for an update that runs beside another one. Without memory the
 // frame goes through unchanged rather than leaving the host's output buffer as it was.
 void RenderWithOwnTables(RenderRecord* record, const BandMirror& filter) {
-    record->action = kRenderBegin;
-    if (MirrorRenderProc(record) != kRenderDone) {
+    if (MirrorRenderOneFrame(record) != kRenderDone)
         std::memcpy(record->dstBits, record->srcBits,
                     static_cast<size_t>(filter.width) * static_cast<size_t>(filter.rows) * kPixelBytes);
-        return;
-    }
-    record->action = kRenderFrame;
-    MirrorRenderProc(record);
-    record->action = kRenderEnd;
-    MirrorRenderProc(record);
 }
 
 }  // namespace

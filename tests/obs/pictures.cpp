@@ -52,13 +52,7 @@ Picture EngineMirror(const Picture& source, bool vertical, int32_t bandSize) {
     record.rowBytes = record.width * 4;
     record.pixelBytes = 4;
     record.height = -static_cast<int32_t>(source.height);
-    record.action = kRenderBegin;
-    if (MirrorRenderProc(&record) != kRenderDone) return {};
-    record.action = 2;
-    const int rendered = MirrorRenderProc(&record);
-    record.action = kRenderEnd;
-    MirrorRenderProc(&record);
-    return rendered == kRenderDone ? out : Picture{};
+    return MirrorRenderOneFrame(&record) == kRenderDone ? out : Picture{};
 }
 
 std::string ComparePictures(const Picture& expected, const Picture& actual, bool straightAlpha) {

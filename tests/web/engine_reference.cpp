@@ -52,14 +52,7 @@ int main(int argc, char** argv) {
     record.rowBytes = width * pixelBytes;
     record.pixelBytes = pixelBytes;
     record.height = -height;
-    record.action = kRenderBegin;
-    int result = MirrorRenderProc(&record);
-    if (result == kRenderDone) {
-        record.action = 2;
-        result = MirrorRenderProc(&record);
-        record.action = kRenderEnd;
-        MirrorRenderProc(&record);
-    }
+    const int result = MirrorRenderOneFrame(&record);
     if (result != kRenderDone) {
         std::fprintf(stderr, "%s: the engine answered %d\n", argv[0], result);
         return 1;

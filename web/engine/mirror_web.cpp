@@ -40,14 +40,7 @@ MIRROR_EXPORT int mirror_render(const uint8_t* src, uint8_t* dst, int32_t width,
     record.rowBytes = static_cast<int32_t>(static_cast<uint32_t>(width) * static_cast<uint32_t>(pixelBytes));
     record.pixelBytes = pixelBytes;
     record.height = -height;  // top-down: the browser's first row is the top one
-    record.action = kRenderBegin;
-    int result = MirrorRenderProc(&record);
-    if (result != kRenderDone) return result;
-    record.action = 2;
-    result = MirrorRenderProc(&record);
-    record.action = kRenderEnd;
-    MirrorRenderProc(&record);
-    return result;
+    return MirrorRenderOneFrame(&record);
 }
 
 // The band size at frame `frame` of a clip whose first frame holds startSize and whose last,
