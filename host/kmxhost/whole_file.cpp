@@ -24,6 +24,20 @@ bool IsPartialName(const std::string& name, std::string* whole) {
     return true;
 }
 
+DWORD WriteAll(HANDLE handle, const void* bytes, size_t size, uint64_t* delivered) {
+    const auto* at = static_cast<const char*>(bytes);
+    while (size > 0) {
+        DWORD put = 0;
+        if (!WriteFile(handle, at, static_cast<DWORD>(size < kLargestWrite ? size : kLargestWrite), &put, nullptr))
+            return GetLastError();
+        if (put == 0) return ERROR_WRITE_FAULT;
+        at += put;
+        size -= put;
+        *delivered += put;
+    }
+    return ERROR_SUCCESS;
+}
+
 int ErrnoOfWriteError(DWORD error) {
     switch (error) {
         case ERROR_DISK_FULL:
@@ -62,18 +76,8 @@ bool WriteWholeFile(const std::string& path, const void* bytes, size_t size) {
         errno = ErrnoOfWriteError(GetLastError());
         return false;
     }
-    DWORD failure = ERROR_SUCCESS;
-    const auto* at = static_cast<const char*>(bytes);
-    // A disk that fills up takes part of a write first; the write of the rest gives the reason.
-    for (size_t left = size; left > 0 && failure == ERROR_SUCCESS;) {
-        DWORD put = 0;
-        if (!WriteFile(file, at, static_cast<DWORD>(left < kLargestWrite ? left : kLargestWrite), &put, nullptr))
-            failure = GetLastError();
-        else if (put == 0)
-            failure = ERROR_WRITE_FAULT;
-        at += put;
-        left -= put;
-    }
+    uint64_t written = 0;
+    DWORD failure = WriteAll(file, bytes, size, &written);
     // On the disk before the rename: otherwise a power cut may leave the name on empty blocks.
     if (failure == ERROR_SUCCESS && !FlushFileBuffers(file)) failure = GetLastError();
     if (!CloseHandle(file) && failure == ERROR_SUCCESS) failure = GetLastError();

@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 // The name a file has while it is written: PATH.partial.
@@ -18,6 +19,12 @@ bool IsPartialName(const std::string& name, std::string* whole);
 
 // False with errno set to the system's reason; no partial file is then left behind.
 bool WriteWholeFile(const std::string& path, const void* bytes, size_t size);
+
+// Writes all `size` bytes to `handle` (a file or a pipe), in pieces a WriteFile takes. The
+// system's error of the first write that failed, or ERROR_SUCCESS; *delivered counts the bytes
+// that went out either way. A disk that fills up takes part of a write first; the write of
+// the rest gives the reason.
+DWORD WriteAll(HANDLE handle, const void* bytes, size_t size, uint64_t* delivered);
 
 // The C library's errno for a Windows error of a file or pipe write. Wine's C library says
 // "Invalid argument" for a write the disk took only part of, and fclose there answers 0 after

@@ -8,24 +8,8 @@
 
 #include "host/kmxhost/whole_file.h"
 
-namespace {
-
-// WriteFile takes a DWORD; huge frames go in pieces well below it.
-constexpr size_t kLargestWrite = size_t{1} << 26;
-
-}  // namespace
-
 bool RawOutput::WriteThrough(const uint8_t* bytes, size_t size) {
-    while (size > 0 && failure_ == ERROR_SUCCESS) {
-        DWORD put = 0;
-        if (!WriteFile(handle_, bytes, static_cast<DWORD>(size < kLargestWrite ? size : kLargestWrite), &put, nullptr))
-            failure_ = GetLastError();
-        else if (put == 0)
-            failure_ = ERROR_WRITE_FAULT;
-        bytes += put;
-        size -= put;
-        delivered_ += put;
-    }
+    if (failure_ == ERROR_SUCCESS) failure_ = WriteAll(handle_, bytes, size, &delivered_);
     return failure_ == ERROR_SUCCESS;
 }
 
