@@ -13,7 +13,7 @@
 #include <obs-module.h>
 
 #include "band_mirror_filter.h"
-#include "index_map.h"
+#include "effect/band_index_map.h"
 
 namespace {
 
@@ -93,8 +93,10 @@ bool RefreshIndexMap(BandMirrorFilter* filter, uint32_t width, uint32_t height) 
         return true;
     gs_texture_destroy(filter->indexMap);
     filter->indexMap = nullptr;
-    std::vector<float> map;
-    if (!bandmirror::BandIndexMap(vertical, bandSize, width, height, &map)) return false;
+    std::vector<uint32_t> indices;
+    if (!bandmirror::BandIndexMap(vertical, bandSize, vertical ? width : height, &indices)) return false;
+    // The table texture holds floats: exact for every index below 2^24.
+    const std::vector<float> map(indices.begin(), indices.end());
     const uint8_t* texels = reinterpret_cast<const uint8_t*>(map.data());
     filter->indexMap = gs_texture_create(static_cast<uint32_t>(map.size()), 1, GS_R32F, 1, &texels, 0);
     if (!filter->indexMap) return false;

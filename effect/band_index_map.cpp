@@ -1,11 +1,11 @@
 // SPDX-FileCopyrightText: 2026 The mirror.kmx developers
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "index_map.h"
+#include "band_index_map.h"
 
 #include <climits>
 #include <numeric>
 
-#include "effect/render_record.h"
+#include "render_record.h"
 
 namespace bandmirror {
 
@@ -17,10 +17,9 @@ int32_t ClampBandSize(long long size) {
 
 // The engine renders a picture one pixel thick whose pixels are their own indices: what lands
 // in output pixel i is the index of the source row (or column) it shows. The same render
-// procedure, fields and direction as the frei0r filter, so both hosts draw the same bands.
-bool BandIndexMap(bool vertical, int32_t bandSize, uint32_t width, uint32_t height, std::vector<float>* map) {
+// procedure, fields and direction as the frei0r filter, so every face draws the same bands.
+bool BandIndexMap(bool vertical, int32_t bandSize, uint32_t count, std::vector<uint32_t>* map) {
     map->clear();
-    const uint32_t count = vertical ? width : height;
     if (count == 0) return true;
     // A row of the identity picture must fit the engine's 32-bit byte counts.
     if (count > static_cast<uint32_t>(INT32_MAX) / sizeof(uint32_t)) return false;
@@ -37,7 +36,7 @@ bool BandIndexMap(bool vertical, int32_t bandSize, uint32_t width, uint32_t heig
     record.rowBytes = record.width * record.pixelBytes;
     record.height = vertical ? -1 : -static_cast<int32_t>(count);  // top row first
     if (MirrorRenderOneFrame(&record) != kRenderDone) return false;
-    map->assign(shown.begin(), shown.end());
+    *map = std::move(shown);
     return true;
 }
 
