@@ -11,8 +11,10 @@
 #            wrong arguments answered as calling errors while GIMP runs on.
 #   absent:  neither folder given: Script-Fu does not know plug-in-band-mirror.
 #   no-op:   the plug-in without the operation: it says GEGL has no bandmirror:band-mirror.
+#   installed SOURCE_DIR BUILD_DIR: make install-gimp-files into this home, nothing pointed at:
+#            GIMP and gegl find both, one case is the engine's; make uninstall-gimp takes them out.
 set -u
-mode=$1 scratch=$2 reference=$3 plug_ins=$4 gegl_dir=$5
+mode=$1 scratch=$2 reference=$3 plug_ins=$4 gegl_dir=$5 source_dir=${6:-} build_dir=${7:-}
 here=$(cd "$(dirname "$0")" && pwd)
 system_gegl=$(pkg-config --variable=pluginsdir gegl-0.4)
 command -v gimp-console >/dev/null || { echo "FAIL: no gimp-console (scripts/setup.sh installs gimp)"; exit 1; }
@@ -25,6 +27,12 @@ case $mode in
   normal|no-op) printf '(plug-in-path "${gimp_dir}/plug-ins:${gimp_plug_in_dir}/plug-ins:%s")\n' "$plug_ins" >"$gimp_dir/gimprc" ;;
 esac
 [ "$mode" = normal ] && export GEGL_PATH="$system_gegl:$gegl_dir"
+if [ "$mode" = installed ]; then
+  make --no-print-directory -C "$source_dir" install-gimp-files BUILD="$build_dir" >/dev/null || { echo "FAIL: make install-gimp-files"; exit 1; }
+  installed_files="$XDG_DATA_HOME/gegl-0.4/plug-ins/band-mirror.so $gimp_dir/plug-ins/band-mirror/band-mirror"
+  for file in $installed_files; do [ -f "$file" ] || { echo "FAIL: make install-gimp-files put no $file"; exit 1; }; done
+  gegl --exists bandmirror:band-mirror || fail "gegl does not find the installed operation"
+fi
 status=0
 fail() { echo "FAIL: $*"; status=1; }
 
@@ -75,6 +83,14 @@ sed 's/^/gimp: /' "$work/gimp.log"
 [ $gimp_status -eq 0 ] || fail "GIMP exited with $gimp_status"
 
 case $mode in
+  installed)
+    "$reference" compare "$work/rgb8.png" "$work/rows8.png" 0 10 || fail "the installed plug-in's result"
+    make --no-print-directory -C "$source_dir" uninstall-gimp >/dev/null || fail "make uninstall-gimp"
+    for file in $installed_files; do [ ! -e "$file" ] || fail "make uninstall-gimp left $file"; done
+    [ ! -e "$gimp_dir/plug-ins/band-mirror" ] || fail "make uninstall-gimp left the plug-in's folder"
+    gegl --exists bandmirror:band-mirror && fail "gegl still finds the operation after make uninstall-gimp"
+    [ $status -eq 0 ] && echo "PASS"
+    exit $status ;;
   absent)
     grep -q 'unbound variable: plug-in-band-mirror' "$work/gimp.log" ||
       fail "GIMP ran plug-in-band-mirror with no plug-in given"
