@@ -8,7 +8,8 @@ FUZZ_SECONDS ?= 60
 
 .PHONY: all help setup demo test test-native test-asan test-tsan test-win32 test-win64 package package-install-check fuzz \
         bench bench-frei0r bench-png web serve-web bench-web test-web install-frei0r install-frei0r-files install-editors \
-        uninstall-editors install-kmxhost uninstall-kmxhost install-obs install-obs-files bench-obs clean
+        uninstall-editors install-kmxhost uninstall-kmxhost install-obs install-obs-files install-gimp install-gimp-files \
+        uninstall-gimp bench-obs clean
 
 all: demo ## the same as demo
 
@@ -125,10 +126,11 @@ bench-obs: setup ## the OBS filter against a pass-through filter in the headless
 	  LP_PERF=no_linear LP_NUM_THREADS=$$(echo $(BENCH_OBS_CPUS) | tr ',' '\n' | wc -l) build/native/bench/obs/obs_bench $(BENCH_FRAMES) $(BENCH_ROUNDS) | tee build/bench/obs.txt
 
 # build/package/bandmirror-frei0r_<version>_amd64.deb, build/package/obs-band-mirror_<version>_amd64.deb
-# (the OBS filter, a package of its own) and build/package/bandmirror-windows-x64.zip.
-package: setup ## build/package/: the frei0r and OBS Debian packages and the Windows x64 zip of the frei0r filter
+# (the OBS filter, a package of its own), build/package/gimp-band-mirror_<version>_amd64.deb (the GEGL
+# operation and the GIMP plug-in) and build/package/bandmirror-windows-x64.zip.
+package: setup ## build/package/: the frei0r, OBS and GIMP Debian packages and the Windows x64 zip of the frei0r filter
 	cmake --preset native
-	cmake --build --preset native -j $(JOBS) --target deb deb-obs
+	cmake --build --preset native -j $(JOBS) --target deb deb-obs deb-gimp
 	cmake --preset win64
 	cmake --build --preset win64 -j $(JOBS) --target bandmirror
 	cpack --config build/win64/CPackConfig.cmake
@@ -171,6 +173,26 @@ install-obs-files: ## what install-obs copies, once the filter is built
 	install -D -m 644 obs/data/band-mirror.effect $(OBS_USER_PLUGIN)/data/band-mirror.effect
 	install -D -m 644 obs/data/locale/en-US.ini $(OBS_USER_PLUGIN)/data/locale/en-US.ini
 	install -D -m 644 obs/data/locale/zh-TW.ini $(OBS_USER_PLUGIN)/data/locale/zh-TW.ini
+
+# The GEGL operation and the GIMP 2.10 plug-in for one user: band-mirror.so where GEGL looks for
+# a user's modules (GLib's user data folder, XDG_DATA_HOME), and the plug-in in a folder of its
+# own where GIMP 2.10 looks for a user's (GLib's user config folder, XDG_CONFIG_HOME, unless
+# GIMP2_DIRECTORY names GIMP's folder). BUILD is the native build tree.
+GEGL_USER_PLUG_INS ?= $(or $(XDG_DATA_HOME),$(HOME)/.local/share)/gegl-0.4/plug-ins
+GIMP_USER_PLUG_IN ?= $(or $(GIMP2_DIRECTORY),$(or $(XDG_CONFIG_HOME),$(HOME)/.config)/GIMP/2.10)/plug-ins/band-mirror
+install-gimp: setup ## the GEGL operation and the GIMP plug-in for your user (GEGL_USER_PLUG_INS, GIMP_USER_PLUG_IN)
+	cmake --preset native
+	cmake --build --preset native -j $(JOBS) --target band-mirror-gegl band-mirror-gimp
+	$(MAKE) --no-print-directory install-gimp-files
+
+# What install-gimp copies once both are built.
+install-gimp-files: ## what install-gimp copies, once the operation and the plug-in are built
+	install -D -m 644 $(BUILD)/gimp/gegl/band-mirror.so $(GEGL_USER_PLUG_INS)/band-mirror.so
+	install -D -m 755 $(BUILD)/gimp/plug-ins/band-mirror/band-mirror $(GIMP_USER_PLUG_IN)/band-mirror
+
+uninstall-gimp: ## removes what install-gimp put in
+	rm -f $(GEGL_USER_PLUG_INS)/band-mirror.so $(GIMP_USER_PLUG_IN)/band-mirror
+	if [ -d $(GIMP_USER_PLUG_IN) ]; then rmdir $(GIMP_USER_PLUG_IN); fi
 
 # Shotcut's filter folder and Flowblade's entry, into the editors' own package folders (as
 # root), or under DESTDIR, or into the folders given. Shotcut reads filters only beside its

@@ -35,6 +35,10 @@ package_check=(debootstrap)
 # in a network namespace with only loopback.
 obs=(obs-studio libobs-dev obs-move-transition python3-websocket util-linux iproute2 pkg-config libx11-dev)
 
+# The GEGL operation and the GIMP 2.10 plug-in: built on GEGL's and libgimp's headers, tested in the
+# gegl command and GIMP headless (gimp-console), the results read with libpng as they are stored.
+gimp=(gimp gegl libgegl-dev libgimp2.0-dev libpng-dev)
+
 # The licence of every file: reuse lint is a test, reuse annotate writes the headers.
 licensing=(reuse)
 
@@ -46,7 +50,7 @@ command -v npm >/dev/null 2>&1 || web+=(npm)
 
 missing=()
 for pkg in "${native[@]}" "${fuzz[@]}" "${win32[@]}" "${media[@]}" "${editors[@]}" "${editor_driving[@]}" "${packaging[@]}" \
-           "${package_check[@]}" "${licensing[@]}" "${obs[@]}" "${web[@]}"; do
+           "${package_check[@]}" "${licensing[@]}" "${obs[@]}" "${gimp[@]}" "${web[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
   [ "$status" = "install ok installed" ] || missing+=("$pkg")
 done

@@ -3,8 +3,8 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 #
 # hide_installed.sh COMMAND [ARG...]: runs COMMAND where no installed copy of the filter, of its
-# descriptions or of the OBS plug-in can be seen (the .debs, make install-editors, a user's make
-# install-frei0r or make install-obs), so that a test sees only the copy it means to test. The hosts and editors look in
+# descriptions, of the OBS plug-in or of the GEGL operation and GIMP plug-in can be seen (the
+# .debs, make install-editors, a user's make install-frei0r, make install-obs or make install-gimp), so that a test sees only the copy it means to test. The hosts and editors look in
 # fixed folders besides the ones a test names (ffmpeg's frei0r support falls back to
 # ~/.frei0r-1/lib and /usr/lib/frei0r-1, Kdenlive reads every XDG data folder), so the copies
 # are hidden, not merely left off a search path: as root, in a private mount namespace,
@@ -34,6 +34,13 @@ copies() {
   done
   for config in $(printf '%s\n' "${XDG_CONFIG_HOME:-}" $(for home in $homes; do echo "$home/.config"; done) | grep . | sort -u); do
     echo "entry $config/obs-studio/plugins/band-mirror"
+    echo "entry $config/GIMP/2.10/plug-ins/band-mirror"
+  done
+  # GEGL loads every module of its system folder and of each user's gegl-0.4/plug-ins; GIMP
+  # runs every plug-in of its system folder and of a user's.
+  for lib in /usr/lib /usr/local/lib ${multiarch:+/usr/lib/$multiarch /usr/local/lib/$multiarch}; do
+    echo "entry $lib/gegl-0.4/band-mirror.so"
+    echo "entry $lib/gimp/2.0/plug-ins/band-mirror"
   done
   shotcut=$(command -v shotcut 2>/dev/null || true)
   data=$( (echo /usr/share /usr/local/share "${XDG_DATA_HOME:-}"
@@ -44,6 +51,7 @@ copies() {
     echo "entry $share/kdenlive/effects/frei0r_bandmirror.xml"
     echo "entry $share/shotcut/qml/filters/bandmirror"
     echo "entry $share/obs/obs-plugins/band-mirror"
+    echo "entry $share/gegl-0.4/plug-ins/band-mirror.so"
   done
   for share in $data; do
     xml=$share/flowblade/Flowblade/res/filters/filters.xml

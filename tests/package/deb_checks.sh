@@ -4,7 +4,7 @@
 # What every package of the project must be, as apt and dpkg see it; sourced by the check of
 # each package, which adds its own fields. A fault is a line and sets status; the checks go on.
 # deb_open DEB PACKAGE VERSION EXPECTED_FILE_LIST: unpacks DEB and checks exactly the expected
-# files, owned by root with the modes Debian's own packages use, its Package, Version and
+# files, owned by root with the modes Debian's own packages use (755 for deb_executables), its Package, Version and
 # Architecture, no maintainer scripts, and a changelog compressed without a time stamp whose
 # newest entry is VERSION. Sets deb, tree (the unpacked files) and files (the listing).
 status=0
@@ -22,8 +22,10 @@ deb_open() {
   echo "$files" | diff "$scratch/expected" - >"$scratch/diff" || fail "the package's files differ from $expected:
 $(cat "$scratch/diff")"
   echo "$listing" | awk '$2 != "root/root" {print "not owned by root: " $6}' | grep . && status=1
-  echo "$listing" | awk '/^d/ && $1 != "drwxr-xr-x" {print "directory mode " $1 ": " $6}
-                        /^-/ && $1 != "-rw-r--r--" {print "file mode " $1 ": " $6}' | grep . && status=1
+  # deb_executables (set by a package's check): the files that are programs, mode 755.
+  echo "$listing" | awk -v programs=" ${deb_executables:-} " '/^d/ && $1 != "drwxr-xr-x" {print "directory mode " $1 ": " $6}
+                        /^-/ { want = index(programs, " " $6 " ") ? "-rwxr-xr-x" : "-rw-r--r--"
+                               if ($1 != want) print "file mode " $1 ": " $6 }' | grep . && status=1
 
   [ "$(field Package)" = "$package" ] || fail "Package: $(field Package)"
   [ "$(field Version)" = "$version" ] || fail "Version: $(field Version), not $version"
