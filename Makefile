@@ -8,7 +8,8 @@ FUZZ_SECONDS ?= 60
 
 .PHONY: all help setup demo test test-native test-asan test-tsan test-win32 test-win64 package package-install-check fuzz \
         bench bench-frei0r bench-png web serve-web bench-web test-web install-frei0r install-frei0r-files install-editors \
-        uninstall-editors install-kmxhost uninstall-kmxhost install-obs install-obs-files bench-obs clean
+        uninstall-editors install-kmxhost uninstall-kmxhost install-obs install-obs-files bench-obs \
+        ofx install-ofx install-ofx-files uninstall-ofx bench-ofx clean
 
 all: demo ## the same as demo
 
@@ -207,6 +208,16 @@ install-kmxhost: setup ## a kmxhost command in ~/.local/bin (KMXHOST_BIN) that r
 
 uninstall-kmxhost: ## removes the kmxhost command
 	rm -f $(KMXHOST_BIN)/kmxhost
+
+# The OpenFX plug-in: BandMirror.ofx.bundle with the Linux x86-64 binary of the native build,
+# the Win64 binary of the win64 build and the icon, in build/ofx/.
+OFX_BUNDLE = build/ofx/BandMirror.ofx.bundle
+ofx: setup ## build/ofx/BandMirror.ofx.bundle: the OpenFX plug-in for Linux x86-64 and Windows x64
+	cmake --preset native
+	cmake --build --preset native -j $(JOBS) --target ofx_bundle
+	cmake --preset win64
+	cmake --build --preset win64 -j $(JOBS) --target ofx_bundle
+	scripts/ofx-bundle.sh $(OFX_BUNDLE) build/native/ofx/BandMirror.ofx.bundle build/win64/ofx/BandMirror.ofx.bundle
 
 clean: ## removes build/
 	rm -rf build
