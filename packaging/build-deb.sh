@@ -23,7 +23,7 @@ rm -rf "$work"
 mkdir -p "$stage/DEBIAN" "$out"
 DESTDIR=$stage cmake --install "$build" --prefix /usr --component "$component" >/dev/null
 
-plugins=$(find "$stage/usr/lib" -name '*.so' | LC_ALL=C sort)
+plugins=$(find "$stage/usr" -type f \( -name '*.so' -o -name '*.ofx' \) | LC_ALL=C sort)
 [ -n "$plugins" ] || { echo "no plug-in in component $component of $build" >&2; exit 1; }
 # shellcheck disable=SC2086
 strip --remove-section=.comment --remove-section=.note --strip-unneeded $plugins
