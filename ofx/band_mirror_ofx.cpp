@@ -47,28 +47,30 @@ OfxStatus Describe(OfxImageEffectHandle effect) {
     if (gSuites.effect->getPropertySet(effect, &props) != kOfxStatOK) return kOfxStatErrBadHandle;
     return PropertyWriter(gSuites.property, props)
         .String(kOfxPropLabel, "Band Mirror")
-        .String(kOfxPropShortLabel, "Band Mirror")
-        .String(kOfxPropLongLabel, "Band Mirror")
         // Natron files plug-ins under the grouping's first word, and "Filter" is one of its
         // toolbar's own groups; Resolve lists an OpenFX plug-in under its grouping.
         .String(kOfxImageEffectPluginPropGrouping, "Filter")
-        .String(kOfxPropPluginDescription,
-                "Cuts the frame into bands of rows (or of columns) and shows in each band the picture "
-                "around it squeezed to half its height (or width).")
         .Strings(kOfxImageEffectPropSupportedContexts, {kOfxImageEffectContextFilter, kOfxImageEffectContextGeneral})
         .Strings(kOfxImageEffectPropSupportedPixelDepths, {kOfxBitDepthByte, kOfxBitDepthShort, kOfxBitDepthFloat})
-        .Int(kOfxImageEffectPluginPropSingleInstance, 0)
         // Renders keep nothing between calls: any number at once, of one instance or many.
         .String(kOfxImageEffectPluginRenderThreadSafety, kOfxImageEffectRenderFullySafe)
-        .Int(kOfxImageEffectPluginPropHostFrameThreading, 0)
-        .Int(kOfxImageEffectPropSupportsMultiResolution, 1)
         // Whole frames: the bands count from the picture's top row and end at its edges, so a
         // render needs the picture's extent, which a whole source image is, exactly as the
-        // host has it (docs/ofx.md).
+        // host has it (docs/ofx.md). A host's default is tiles.
         .Int(kOfxImageEffectPropSupportsTiles, 0)
+        // The rest only restate the defaults or help a host show the effect.
+        .Optional()
+        .Int(kOfxImageEffectPropSupportsMultiResolution, 1)
         .Int(kOfxImageEffectPropTemporalClipAccess, 0)
         .Int(kOfxImageEffectPropSupportsMultipleClipDepths, 0)
         .Int(kOfxImageEffectPropSupportsMultipleClipPARs, 0)
+        .String(kOfxPropShortLabel, "Band Mirror")
+        .String(kOfxPropLongLabel, "Band Mirror")
+        .String(kOfxPropPluginDescription,
+                "Cuts the frame into bands of rows (or of columns) and shows in each band the picture "
+                "around it squeezed to half its height (or width).")
+        .Int(kOfxImageEffectPluginPropSingleInstance, 0)
+        .Int(kOfxImageEffectPluginPropHostFrameThreading, 0)
         .Int(kOfxImageEffectPluginPropFieldRenderTwiceAlways, 0)
         .status();
 }
@@ -83,6 +85,7 @@ OfxStatus DefineClip(OfxImageEffectHandle effect, const char* name) {
         .Strings(kOfxImageEffectPropSupportedComponents,
                  {kOfxImageComponentRGBA, kOfxImageComponentRGB, kOfxImageComponentAlpha})
         .Int(kOfxImageEffectPropSupportsTiles, 0)
+        .Optional()
         .Int(kOfxImageEffectPropTemporalClipAccess, 0)
         .status();
 }
@@ -96,8 +99,9 @@ OfxStatus DefineParams(OfxImageEffectHandle effect) {
     if (status != kOfxStatOK) return status;
     status = PropertyWriter(gSuites.property, vertical)
                  .String(kOfxPropLabel, "Vertical bands")
-                 .String(kOfxParamPropHint, "Bands of pixel columns instead of rows")
                  .Int(kOfxParamPropDefault, 0)
+                 .Optional()
+                 .String(kOfxParamPropHint, "Bands of pixel columns instead of rows")
                  .Int(kOfxParamPropAnimates, 1)
                  .status();
     if (status != kOfxStatOK) return status;
@@ -107,11 +111,12 @@ OfxStatus DefineParams(OfxImageEffectHandle effect) {
     if (status != kOfxStatOK) return status;
     return PropertyWriter(gSuites.property, bandSize)
         .String(kOfxPropLabel, "Band size")
-        .String(kOfxParamPropHint, "Band size in pixels (2 to 100), rounded half up")
-        .String(kOfxParamPropDoubleType, kOfxParamDoubleTypePlain)
         .Double(kOfxParamPropDefault, bandmirror::kDefaultBandSize)
         .Double(kOfxParamPropMin, kMinMirrorSize)
         .Double(kOfxParamPropMax, kMaxMirrorSize)
+        .Optional()
+        .String(kOfxParamPropHint, "Band size in pixels (2 to 100), rounded half up")
+        .String(kOfxParamPropDoubleType, kOfxParamDoubleTypePlain)
         .Double(kOfxParamPropDisplayMin, kMinMirrorSize)
         .Double(kOfxParamPropDisplayMax, kMaxMirrorSize)
         .Double(kOfxParamPropIncrement, 1)

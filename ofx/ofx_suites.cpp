@@ -20,7 +20,7 @@ bool FetchSuites(const OfxHost* host, HostSuites* suites) {
 }
 
 PropertyWriter& PropertyWriter::Keep(OfxStatus status) {
-    if (status_ == kOfxStatOK) status_ = status;
+    if (status_ == kOfxStatOK && !optional_) status_ = status;
     return *this;
 }
 

@@ -23,10 +23,16 @@ struct HostSuites {
 bool FetchSuites(const OfxHost* host, HostSuites* suites);
 
 // Writes to one property set, keeping the first refusal, so that a description reads as a
-// list of properties and is checked once at its end.
+// list of properties and is checked once at its end. After Optional(), refusals are let go:
+// what only helps a host (a hint, a description, a display range) must not keep the plug-in
+// from a host that does not know the property.
 class PropertyWriter {
 public:
     PropertyWriter(const OfxPropertySuiteV1* suite, OfxPropertySetHandle set) : suite_(suite), set_(set) {}
+    PropertyWriter& Optional() {
+        optional_ = true;
+        return *this;
+    }
     PropertyWriter& String(const char* name, const char* value);
     PropertyWriter& Strings(const char* name, std::initializer_list<const char*> values);
     PropertyWriter& Int(const char* name, int value);
@@ -38,6 +44,7 @@ private:
     const OfxPropertySuiteV1* suite_;
     OfxPropertySetHandle set_;
     OfxStatus status_ = kOfxStatOK;
+    bool optional_ = false;
 };
 
 // An image as the host handed it: its pixels and the properties that describe them.

@@ -82,7 +82,9 @@ TEST_F(OfxBadInput, ClearStatusAndMessage) {
 
 // The same renders from a host without the message suite: the same statuses, silently.
 TEST_F(OfxBadInput, WithoutTheMessageSuite) {
-    Host quiet(HostOptions{true, true, true, true, false});
+    HostOptions options;
+    options.messageSuite = false;
+    Host quiet(options);
     Session session(&quiet, binary_->Plugin(0), BundleUnderTest());
     ASSERT_EQ(session.Load(), kOfxStatOK);
     ASSERT_EQ(session.Describe(), kOfxStatOK);
@@ -97,17 +99,49 @@ TEST_F(OfxBadInput, WithoutTheMessageSuite) {
 
 // A host without a suite the plug-in needs is told so at load; with them back, all is well.
 TEST_F(OfxBadInput, MissingSuiteAtLoad) {
-    const HostOptions lacking[] = {{false, true, true, true, true}, {true, false, true, true, true}, {true, true, false, true, true}};
-    for (const HostOptions& options : lacking) {
+    for (bool HostOptions::*suite : {&HostOptions::propertySuite, &HostOptions::effectSuite, &HostOptions::parameterSuite}) {
+        HostOptions options;
+        options.*suite = false;
         Host host(options);
         Session session(&host, binary_->Plugin(0), BundleUnderTest());
         EXPECT_EQ(session.Load(), kOfxStatErrMissingHostFeature);
         EXPECT_EQ(session.Action(kOfxActionDescribe, nullptr), kOfxStatFailed) << "an action after a failed load";
     }
     // Without the optional suites it loads: it renders on its own thread and posts nothing.
-    Host bare(HostOptions{true, true, true, false, false});
+    HostOptions optional;
+    optional.threadSuite = optional.messageSuite = false;
+    Host bare(optional);
     Session session(&bare, binary_->Plugin(0), BundleUnderTest());
     EXPECT_EQ(session.Load(), kOfxStatOK);
+    ASSERT_EQ(session_->Load(), kOfxStatOK);
+}
+
+// A host that knows none of the properties that only restate defaults or help it show the
+// effect still gets the effect described; one without the tiles property does not, since a
+// host's default is tiles.
+TEST_F(OfxBadInput, OlderHostsDescriptors) {
+    HostOptions older;
+    older.descriptorLacks = {kOfxPropShortLabel, kOfxPropLongLabel, kOfxPropPluginDescription,
+                             kOfxImageEffectPluginPropHostFrameThreading, kOfxImageEffectPropSupportsMultipleClipPARs,
+                             kOfxImageEffectPluginPropFieldRenderTwiceAlways};
+    {
+        Host host(older);
+        Session session(&host, binary_->Plugin(0), BundleUnderTest());
+        ASSERT_EQ(session.Load(), kOfxStatOK);
+        EXPECT_EQ(session.Describe(), kOfxStatOK);
+    }
+    HostOptions tiles;
+    tiles.descriptorLacks = {kOfxImageEffectPropSupportsTiles};
+    {
+        Host host(tiles);
+        Session session(&host, binary_->Plugin(0), BundleUnderTest());
+        ASSERT_EQ(session.Load(), kOfxStatOK);
+        EXPECT_NE(session.Describe(), kOfxStatOK);
+    }
+    // Those refusals were the point; the shared host takes the plug-in back.
+    const auto refusals = host_->Refusals();
+    EXPECT_EQ(refusals.size() - refusalsBefore_, older.descriptorLacks.size() + 1);
+    refusalsBefore_ = refusals.size();
     ASSERT_EQ(session_->Load(), kOfxStatOK);
 }
 

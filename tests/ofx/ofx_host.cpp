@@ -626,6 +626,7 @@ std::unique_ptr<OfxImageEffectStruct> Host::NewDescriptor(const std::string& plu
     effect->props.host = this;
     effect->props.kind = "effect descriptor";
     DeclareEffectProps(&effect->props);
+    for (const std::string& lacking : options_.descriptorLacks) effect->props.properties.erase(lacking);
     effect->props.SetStrings(kOfxPluginPropFilePath, {pluginPath});
     effect->params.props.host = this;
     effect->params.props.kind = "parameter set";

@@ -106,6 +106,8 @@ TestImage MakeFilledImage(const std::string& components, const std::string& dept
 struct HostOptions {
     bool propertySuite = true, effectSuite = true, parameterSuite = true, threadSuite = true, messageSuite = true;
     unsigned threads = 4;  // what multiThreadNumCPUs answers; each is a real thread
+    // Properties an older host's effect descriptors lack (setting them is then refused).
+    std::vector<std::string> descriptorLacks;
 };
 
 struct Message {
