@@ -132,7 +132,7 @@ TEST(OfxApi, Strings) {
         NAMED(kOfxImageEffectPropSupportsMultiResolution, "OfxImageEffectPropSupportsMultiResolution"),
         NAMED(kOfxImageEffectPropSupportsTiles, "OfxImageEffectPropSupportsTiles"),
         NAMED(kOfxImageEffectPropTemporalClipAccess, "OfxImageEffectPropTemporalClipAccess"),
-        NAMED(kOfxImageEffectPropSupportsMultipleClipDepths, "OfxImageEffectPropSupportsMultipleClipDepths"),
+        NAMED(kOfxImageEffectPropSupportsMultipleClipDepths, "OfxImageEffectPropMultipleClipDepths"),  // no "Supports"
         NAMED(kOfxImageEffectPropSupportsMultipleClipPARs, "OfxImageEffectPropSupportsMultipleClipPARs"),
         NAMED(kOfxImageEffectPluginPropFieldRenderTwiceAlways, "OfxImageEffectPluginPropFieldRenderTwiceAlways"),
         NAMED(kOfxImageClipPropOptional, "OfxImageClipPropOptional"),
