@@ -4,6 +4,7 @@
 // Band Mirror as an OpenFX image effect, in the order a host calls it: the binary's one
 // plug-in, load, describe, describe in a context, instances, render. The engine says which
 // source row or column each output row or column shows; pixel_moves.cpp moves the pixels.
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -213,10 +214,11 @@ PixelPlane PlaneOf(const HostImage& image) {
             image.bounds.y2};
 }
 
-// One slice of the window's rows per thread of the host's multithread suite.
+// One slice of the window's rows per thread of the host's multithread suite; the threads
+// share only the flag a failed slice sets.
 struct ThreadedMove {
     const BandMove* move;
-    bool failed[64];
+    std::atomic<bool> failed{false};
 };
 constexpr unsigned kMaxThreads = 64;
 // Smaller windows stay on the render's own thread: a thread costs more than it moves.
@@ -228,7 +230,7 @@ void MoveSlice(unsigned index, unsigned count, void* arg) {
     const int64_t rows = move.windowY2 - move.windowY1;
     const auto y1 = static_cast<int32_t>(move.windowY1 + rows * index / count);
     const auto y2 = static_cast<int32_t>(move.windowY1 + rows * (index + 1) / count);
-    job->failed[index] = !MoveBands(move, y1, y2);
+    if (!MoveBands(move, y1, y2)) job->failed = true;
 }
 
 bool MoveAll(const BandMove& move) {
@@ -240,12 +242,9 @@ bool MoveAll(const BandMove& move) {
     if (threads > kMaxThreads) threads = kMaxThreads;
     if (threads > rows / 16) threads = static_cast<unsigned>(rows / 16);
     if (threads > 1) {
-        ThreadedMove job = {&move, {}};
-        if (gSuites.thread->multiThread(MoveSlice, threads, &job) == kOfxStatOK) {
-            bool failed = false;
-            for (unsigned i = 0; i < threads; ++i) failed = failed || job.failed[i];
-            return !failed;
-        }
+        ThreadedMove job;
+        job.move = &move;
+        if (gSuites.thread->multiThread(MoveSlice, threads, &job) == kOfxStatOK) return !job.failed;
     }
     return MoveBands(move, move.windowY1, move.windowY2);
 }
