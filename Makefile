@@ -9,7 +9,7 @@ FUZZ_SECONDS ?= 60
 .PHONY: all help setup demo test test-native test-asan test-tsan test-win32 test-win64 package package-install-check fuzz \
         bench bench-frei0r bench-png web serve-web bench-web test-web install-frei0r install-frei0r-files install-editors \
         uninstall-editors install-kmxhost uninstall-kmxhost install-obs install-obs-files install-gimp install-gimp-files \
-        uninstall-gimp bench-obs clean
+        uninstall-gimp bench-obs ofx install-ofx install-ofx-files uninstall-ofx bench-ofx clean
 
 all: demo ## the same as demo
 
@@ -126,13 +126,15 @@ bench-obs: setup ## the OBS filter against a pass-through filter in the headless
 	  LP_PERF=no_linear LP_NUM_THREADS=$$(echo $(BENCH_OBS_CPUS) | tr ',' '\n' | wc -l) build/native/bench/obs/obs_bench $(BENCH_FRAMES) $(BENCH_ROUNDS) | tee build/bench/obs.txt
 
 # build/package/bandmirror-frei0r_<version>_amd64.deb, build/package/obs-band-mirror_<version>_amd64.deb
-# (the OBS filter, a package of its own), build/package/gimp-band-mirror_<version>_amd64.deb (the GEGL
-# operation and the GIMP plug-in) and build/package/bandmirror-windows-x64.zip.
-package: setup ## build/package/: the frei0r, OBS and GIMP Debian packages and the Windows x64 zip of the frei0r filter
+# (the OBS filter, a package of its own), build/package/bandmirror-ofx_<version>_amd64.deb (the
+# OpenFX bundle in /usr/OFX/Plugins), build/package/gimp-band-mirror_<version>_amd64.deb (the GEGL
+# operation and the GIMP plug-in) and build/package/bandmirror-windows-x64.zip (the frei0r
+# filter and the OpenFX bundle).
+package: setup ## build/package/: the frei0r, OBS, OpenFX and GIMP Debian packages and the Windows x64 zip
 	cmake --preset native
-	cmake --build --preset native -j $(JOBS) --target deb deb-obs deb-gimp
+	cmake --build --preset native -j $(JOBS) --target deb deb-obs deb-ofx deb-gimp
 	cmake --preset win64
-	cmake --build --preset win64 -j $(JOBS) --target bandmirror
+	cmake --build --preset win64 -j $(JOBS) --target bandmirror ofx_bundle
 	cpack --config build/win64/CPackConfig.cmake
 	rm -rf build/package/_CPack_Packages
 
@@ -229,6 +231,50 @@ install-kmxhost: setup ## a kmxhost command in ~/.local/bin (KMXHOST_BIN) that r
 
 uninstall-kmxhost: ## removes the kmxhost command
 	rm -f $(KMXHOST_BIN)/kmxhost
+
+# The OpenFX plug-in: BandMirror.ofx.bundle with the Linux x86-64 binary of the native build,
+# the Win64 binary of the win64 build and the icon, in build/ofx/.
+OFX_BUNDLE = build/ofx/BandMirror.ofx.bundle
+ofx: setup ## build/ofx/BandMirror.ofx.bundle: the OpenFX plug-in for Linux x86-64 and Windows x64
+	cmake --preset native
+	cmake --build --preset native -j $(JOBS) --target ofx_bundle
+	cmake --preset win64
+	cmake --build --preset win64 -j $(JOBS) --target ofx_bundle
+	scripts/ofx-bundle.sh $(OFX_BUNDLE) build/native/ofx/BandMirror.ofx.bundle build/win64/ofx/BandMirror.ofx.bundle
+
+# The bundle's Linux part where the OpenFX hosts look: as root /usr/OFX/Plugins, the folder of
+# Resolve and Natron on Linux; as a user OFX_USER_PLUGINS, which the hosts read once
+# OFX_PLUGIN_PATH names it (the line to add is printed). OFX_PLUGINS overrides both.
+OFX_USER_PLUGINS ?= $(or $(XDG_DATA_HOME),$(HOME)/.local/share)/OFX/Plugins
+OFX_PLUGINS ?= $(if $(filter 0,$(shell id -u)),/usr/OFX/Plugins,$(OFX_USER_PLUGINS))
+OFX_BUILT = $(BUILD)/ofx/BandMirror.ofx.bundle/Contents
+OFX_INSTALLED = $(OFX_PLUGINS)/BandMirror.ofx.bundle/Contents
+install-ofx: setup ## the OpenFX bundle: as root in /usr/OFX/Plugins, else in OFX_USER_PLUGINS, printing OFX_PLUGIN_PATH
+	cmake --preset native
+	cmake --build --preset native -j $(JOBS) --target ofx_bundle
+	$(MAKE) --no-print-directory install-ofx-files
+
+# What install-ofx copies once the bundle is built.
+install-ofx-files: ## what install-ofx copies, once the bundle is built
+	install -D -m 644 $(OFX_BUILT)/Linux-x86-64/BandMirror.ofx $(OFX_INSTALLED)/Linux-x86-64/BandMirror.ofx
+	install -D -m 644 $(OFX_BUILT)/Resources/org.mirrorkmx.BandMirror.png $(OFX_INSTALLED)/Resources/org.mirrorkmx.BandMirror.png
+	@echo "Band Mirror: $(OFX_PLUGINS)/BandMirror.ofx.bundle"
+	@if [ "$(OFX_PLUGINS)" != /usr/OFX/Plugins ]; then \
+	  echo "The hosts look there once OFX_PLUGIN_PATH names it; add this line to ~/.profile:"; \
+	  echo 'export OFX_PLUGIN_PATH="$(OFX_PLUGINS)$${OFX_PLUGIN_PATH:+:$$OFX_PLUGIN_PATH}"'; fi
+
+uninstall-ofx: ## removes the bundle install-ofx put in (as root, or as the user, as installed)
+	rm -rf "$(OFX_PLUGINS)/BandMirror.ofx.bundle"
+
+# The plug-in's render through the project's OpenFX host against a copy of the same frame,
+# per 1080p and 4K frame, 8-bit and float RGBA, rows and columns (docs/performance.md). The
+# host offers BENCH_OFX_THREADS threads, 1 by default: the copy is one thread's.
+BENCH_OFX_THREADS ?= 1
+bench-ofx: setup ## the OpenFX plug-in against a copy of the frame, 1080p and 4K, 8-bit and float RGBA
+	cmake --preset native
+	cmake --build --preset native -j $(JOBS) --target ofx_bench
+	mkdir -p build/bench
+	build/native/bench/ofx/ofx_bench $(BENCH_ROUNDS) $(BENCH_OFX_THREADS) | tee build/bench/ofx.txt
 
 clean: ## removes build/
 	rm -rf build

@@ -23,8 +23,9 @@ rm -rf "$work"
 mkdir -p "$stage/DEBIAN" "$out"
 DESTDIR=$stage cmake --install "$build" --prefix /usr --component "$component" >/dev/null
 
-# Plug-ins: the shared objects, and the programs a host runs (GIMP's plug-ins are executables).
-plugins=$(find "$stage/usr/lib" -type f \( -name '*.so' -o -perm -u+x \) | LC_ALL=C sort)
+# Plug-ins: the shared objects (OpenFX names its own .ofx), and the programs a host runs (GIMP's
+# plug-ins are executables).
+plugins=$(find "$stage/usr" -type f \( -name '*.so' -o -name '*.ofx' -o -perm -u+x \) | LC_ALL=C sort)
 [ -n "$plugins" ] || { echo "no plug-in in component $component of $build" >&2; exit 1; }
 # shellcheck disable=SC2086
 strip --remove-section=.comment --remove-section=.note --strip-unneeded $plugins

@@ -6,7 +6,8 @@
 # Not root and something missing: prints the exact command to run instead.
 set -euo pipefail
 
-native=(g++ make cmake git googletest libgtest-dev libbenchmark-dev libstb-dev locales)
+# python3 draws the OpenFX plug-in's icon at build time.
+native=(g++ make cmake git googletest libgtest-dev libbenchmark-dev libstb-dev locales python3)
 # The picture fuzz target builds Debian's libpng and libjpeg-turbo from their sources
 # (scripts/fuzz-picture-libs.sh): dpkg-source unpacks them, libpng wants zlib's header.
 fuzz=(clang libclang-rt-14-dev dpkg-dev zlib1g-dev)

@@ -4,7 +4,8 @@
 
 # The Windows zip: exactly the expected folders and files, laid out from the install folder
 # down; the text on where each part goes in Windows line endings; and the DLL in it a PE32+
-# filter that exports only the frei0r entry points and imports only system DLLs; the licence
+# filter that exports only the frei0r entry points and imports only system DLLs, and so the
+# OpenFX binary with its two entry points; the licence
 # and the third-party list as the tree holds them, in Windows line endings. Unzips it into
 # UNZIPPED for the tests that load the DLL.
 # Usage: check_zip.sh ZIP EXPECTED_FILE_LIST OBJDUMP DLL_TABLES_SCRIPT UNZIPPED SOURCE_DIR
@@ -40,9 +41,11 @@ for pair in LICENSE.txt:LICENSE THIRD-PARTY.txt:packaging/copyright; do
 done
 grep -q "GNU GENERAL PUBLIC LICENSE" "$unzipped/LICENSE.txt" && grep -q "Version 2, June 1991" "$unzipped/LICENSE.txt" ||
   fail "LICENSE.txt is not the GPL version 2"
-for part in 'lib\frei0r-1' 'share\shotcut\qml\filters' 'bin\data\kdenlive\effects' 'not tried on Windows'; do
+for part in 'lib\frei0r-1' 'share\shotcut\qml\filters' 'bin\data\kdenlive\effects' 'not tried on Windows' \
+            'C:\Program Files\Common Files\OFX\Plugins'; do
   grep -qF "$part" "$text" || fail "bandmirror-install.txt does not mention $part"
 done
 
 "$tables" "$objdump" "$unzipped/lib/frei0r-1/bandmirror.dll" || status=1
+"$tables" "$objdump" "$unzipped/BandMirror.ofx.bundle/Contents/Win64/BandMirror.ofx" OfxGetNumberOfPlugins OfxGetPlugin || status=1
 exit $status
