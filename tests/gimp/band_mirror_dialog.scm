@@ -38,10 +38,12 @@
     (band-mirror-run image RUN-INTERACTIVE)
     (band-mirror-save image out)))
 
-; Opens IN without a display, runs RUN-MODE on it and saves OUT; then saves the image of EARLIER
-; (which an undo may have changed meanwhile) as EARLIER-OUT, unless it is #f.
+; Opens IN without a display, runs RUN-MODE on it, saves OUT and closes it (GIMP quitting with
+; images open reports leaked buffers); then saves the image of EARLIER (which an undo may have
+; changed meanwhile) as EARLIER-OUT, unless it is #f.
 (define (band-mirror-next in out run-mode earlier earlier-out)
   (let ((image (band-mirror-open in #f)))
     (band-mirror-run image run-mode)
     (band-mirror-save image out)
+    (gimp-image-delete image)
     (if earlier (band-mirror-save (band-mirror-image-of earlier) earlier-out))))

@@ -32,12 +32,13 @@ for picture in a b c d; do
 done
 
 load="(load \"$here/band_mirror_dialog.scm\")"
+# Quit forced: a picture left dirty (a failed undo) would otherwise hold GIMP in its quit dialog.
 gimp -d -f \
   -b "(begin $load (band-mirror-first \"$work/a.png\" \"$work/a-dialog.png\"))" \
   -b "(begin $load (band-mirror-next \"$work/b.png\" \"$work/b-reshown.png\" RUN-INTERACTIVE \"$work/a.png\" \"$work/a-undone.png\"))" \
   -b "(begin $load (band-mirror-next \"$work/c.png\" \"$work/c-cancelled.png\" RUN-INTERACTIVE #f #f))" \
   -b "(begin $load (band-mirror-next \"$work/d.png\" \"$work/d-repeated.png\" RUN-WITH-LAST-VALS #f #f))" \
-  -b '(gimp-quit 0)' </dev/null >"$work/gimp.log" 2>&1 &
+  -b '(gimp-quit 1)' </dev/null >"$work/gimp.log" 2>&1 &
 gimp_pid=$!
 # GIMP's plug-ins and Script-Fu end with it; stop them by id too if GIMP had to be killed.
 stop() {
