@@ -21,8 +21,9 @@ mkdir -p "$XDG_CONFIG_HOME/GIMP/2.10"
 printf '(plug-in-path "${gimp_dir}/plug-ins:${gimp_plug_in_dir}/plug-ins:%s")\n' "$build/gimp/plug-ins" \
   >"$XDG_CONFIG_HOME/GIMP/2.10/gimprc"
 export GEGL_PATH="$(pkg-config --variable=pluginsdir gegl-0.4):$build/gimp/gegl"
+# A picture small enough for the preview to show whole once the dialog is made bigger.
 picture=$work/testsrc2.png
-ffmpeg -v error -y -f lavfi -i testsrc2=size=480x320 -frames:v 1 "$picture"
+ffmpeg -v error -y -f lavfi -i testsrc2=size=320x240 -frames:v 1 "$picture"
 # The dialog opens from a batch command, as from the menu: interactive, on the loaded image.
 gimp -d -f -b "(let* ((image (car (gimp-file-load RUN-NONINTERACTIVE \"$picture\" \"$picture\")))
                       (drawable (car (gimp-image-get-active-drawable image))))
@@ -38,6 +39,13 @@ while [ -z "$window" ] && [ $i -lt 1200 ]; do
   i=$((i + 1))
 done
 [ -n "$window" ] || { echo "no Band Mirror dialog:" >&2; cat "$work/gimp.log" >&2; exit 1; }
+# As a user would: a bigger dialog (its preview grows to the picture), band size 24 typed in,
+# "Vertical bands" ticked, which cuts across testsrc2's bars.
+xdotool windowsize --sync "$window" 400 520
+xdotool windowfocus --sync "$window"
+xdotool key --delay 100 alt+s ctrl+a
+xdotool type --delay 100 24
+xdotool key --delay 100 Tab alt+v
 # The preview renders after the dialog maps: wait until GIMP and the plug-in (GIMP's children)
 # have used no CPU for a second.
 ticks() { for p in $gimp_pid $(pgrep -P $gimp_pid); do awk '{print $14 + $15}' "/proc/$p/stat" 2>/dev/null; done | paste -sd+ | bc; }

@@ -11,6 +11,8 @@
 //     OUT must be the engine's render of IN (MirrorRenderOneFrame over the whole picture), or
 //     inside the rectangle X Y W H only, and IN outside it. An 8-bit IN against a 16-bit OUT
 //     (gegl's PNG saver writes 16 bits) compares each sample widened by 257, exactly.
+//   png_reference unchanged IN.png OUT.png
+//     OUT must hold IN's samples, every one (an undone or cancelled run).
 #include <png.h>
 
 #include <cstdint>
@@ -178,6 +180,7 @@ int Compare(int argc, char** argv) {
             }
         }
     if (wrong) return std::printf("FAIL: %llu samples differ\n", static_cast<unsigned long long>(wrong)), 1;
+    if (x0 == x1 || y0 == y1) return std::printf("ok: %s equals %s, unchanged\n", argv[1], argv[0]), 0;
     std::printf("ok: %s equals the engine's %s bands of %d on %s (%ux%u, %d channels, %d bits%s)", argv[1],
                 vertical ? "vertical" : "horizontal", bandSize, argv[0], in.width, in.height, in.channels, in.bits,
                 argc == 8 ? ", inside the selection" : "");
@@ -191,7 +194,14 @@ int main(int argc, char** argv) {
     const std::string command = argc > 1 ? argv[1] : "";
     if (command == "make" && argc == 8) return Make(argv + 2);
     if (command == "compare" && (argc == 6 || argc == 10)) return Compare(argc - 2, argv + 2);
+    if (command == "unchanged" && argc == 4) {
+        // An empty rectangle of the engine's render: every sample must be the source's.
+        char none[] = "0", size[] = "2";
+        char* arguments[] = {argv[2], argv[3], none, size, none, none, none, none};
+        return Compare(8, arguments);
+    }
     std::fprintf(stderr, "usage: png_reference make OUT.png WIDTH HEIGHT BITS CHANNELS SEED\n"
-                         "       png_reference compare IN.png OUT.png VERTICAL BAND_SIZE [X Y W H]\n");
+                         "       png_reference compare IN.png OUT.png VERTICAL BAND_SIZE [X Y W H]\n"
+                         "       png_reference unchanged IN.png OUT.png\n");
     return 2;
 }
