@@ -28,7 +28,7 @@ property_int(band_size, "Band size", bandmirror::kDefaultBandSize)
 
 #include "band_window.h"
 #include "effect/band_index_map.h"
-#include "pixel_gather.h"
+#include "effect/pixel_gather.h"
 
 #include "gegl-op.h"
 

@@ -2,7 +2,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "pixel_moves.h"
 
-#include <cstring>
 #include <new>
 #include <vector>
 
@@ -12,12 +11,6 @@
 namespace bandmirror_ofx {
 
 namespace {
-
-// A fixed-size memcpy is one load and one store (two for 12 bytes): the compiler sees the size.
-template <size_t N>
-void GatherPixels(const uint8_t* src, uint8_t* dst, const uint32_t* map, size_t count) {
-    for (size_t i = 0; i < count; ++i) std::memcpy(dst + i * N, src + size_t{map[i]} * N, N);
-}
 
 // The picture's row index (0 the top) of pixel row y, and back: the map counts from the top.
 int32_t TopIndex(const PixelPlane& picture, int32_t y) { return picture.y2 - 1 - y; }
@@ -38,7 +31,9 @@ void GatherColumns(const BandMove& move, int32_t y1, int32_t y2) {
     const size_t count = static_cast<size_t>(move.windowX2 - move.windowX1);
     const uint32_t* map = move.map + (move.windowX1 - move.source.x1);
     const ptrdiff_t dstColumn = static_cast<ptrdiff_t>(move.windowX1 - move.output.x1) * move.pixelBytes;
-    for (int32_t y = y1; y < y2; ++y) move.gather(move.source.Row(y), move.output.Row(y) + dstColumn, map, count);
+    const auto pixelBytes = static_cast<size_t>(move.pixelBytes);
+    for (int32_t y = y1; y < y2; ++y)
+        move.gather(move.source.Row(y), map, move.output.Row(y) + dstColumn, count, pixelBytes);
 }
 
 // The engine's column pass over row tables of the rows asked for, top row first, with the
@@ -76,23 +71,9 @@ bool EngineColumns(const BandMove& move, int32_t y1, int32_t y2) {
 
 }  // namespace
 
-ColumnGather ColumnGatherFor(int32_t pixelBytes) {
-    switch (pixelBytes) {
-        case 1: return GatherPixels<1>;
-        case 2: return GatherPixels<2>;
-        case 3: return GatherPixels<3>;
-        case 4: return GatherPixels<4>;
-        case 6: return GatherPixels<6>;
-        case 8: return GatherPixels<8>;
-        case 12: return GatherPixels<12>;
-        case 16: return GatherPixels<16>;
-        default: return nullptr;
-    }
-}
-
 bool PrepareBandMove(BandMove* move) {
-    move->gather = ColumnGatherFor(move->pixelBytes);
-    if (!move->gather) return false;
+    if (move->pixelBytes <= 0) return false;
+    move->gather = bandmirror::SelectColumnGather(static_cast<size_t>(move->pixelBytes));
     const uint64_t windowBytes = uint64_t(move->windowX2 - move->windowX1) * uint64_t(move->windowY2 - move->windowY1) *
                                  uint64_t(move->pixelBytes);
     move->copy = SelectRowCopy(windowBytes);

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "effect/pixel_gather.h"
 #include "effect/row_copy.h"
 
 namespace bandmirror_ofx {
@@ -22,12 +23,6 @@ struct PixelPlane {
     uint8_t* Row(int32_t y) const { return origin + static_cast<ptrdiff_t>(y - y1) * rowBytes; }
 };
 
-// One output row's pixels from one source row: dst[i] = src[map[i]], pixels of a fixed size.
-using ColumnGather = void (*)(const uint8_t* src, uint8_t* dst, const uint32_t* map, size_t count);
-
-// The gather for pixels of this many bytes (1, 2, 3, 4, 6, 8, 12 or 16), or null.
-ColumnGather ColumnGatherFor(int32_t pixelBytes);
-
 struct BandMove {
     PixelPlane source;  // its bounds are the picture: the bands count from its top row, left column
     PixelPlane output;
@@ -36,13 +31,13 @@ struct BandMove {
     bool vertical;
     int32_t bandSize;
     const uint32_t* map;   // the engine's map over the picture's rows (or columns), top (left) first
-    ColumnGather gather;   // for bands of columns
+    bandmirror::ColumnGather gather;  // for bands of columns
     RowCopy copy;          // for bands of rows
     bool engineColumns;    // 4-byte pixels across the whole picture: the engine's SIMD column pass
 };
 
-// Fills in gather, copy and engineColumns for the move's geometry; false for a pixel size no
-// gather moves.
+// Fills in gather, copy and engineColumns for the move's geometry; false for a pixel size of
+// no bytes.
 bool PrepareBandMove(BandMove* move);
 
 // Output rows [y1, y2) of the window (pixel rows, y1 the lower). False only without memory for

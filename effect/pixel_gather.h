@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The mirror.kmx developers
 // SPDX-License-Identifier: GPL-2.0-or-later
 //
-// The GEGL operation's pixel moving: whole pixels of any size (a babl format has 1 to 16 or
-// more bytes a pixel) copied from where an index table says, with no value looked at, so that
-// 16-bit and float samples come out as they went in. Plain pointers and sizes, no GEGL.
+// Whole pixels of any size (a host's format may have 1 to 16 or more bytes a pixel) copied from
+// where the band index map says, with no value looked at, so that 16-bit and float samples come
+// out as they went in: for the faces that move pixels in their host's own formats.
 #pragma once
 
 #include <cstddef>
@@ -21,7 +21,8 @@ using ColumnGather = void (*)(const uint8_t* srcRow, const uint32_t* columnOf, u
                               size_t pixelBytes);
 
 // The gather for pixels of pixelBytes bytes: a fixed-size copy for the sizes babl's formats
-// have (1, 2, 3, 4, 6, 8, 12, 16), a copy of pixelBytes for any other. Chosen once a tile.
+// and OpenFX's formats have (1, 2, 3, 4, 6, 8, 12, 16), a copy of pixelBytes for any other. Chosen
+// once a tile or an image.
 ColumnGather SelectColumnGather(size_t pixelBytes);
 
 // Every row of a tile through SelectColumnGather(pixelBytes).
