@@ -7,6 +7,8 @@
 # build tree (GIMP's plug-in-path in a gimprc of that desktop's home, GEGL_PATH). Run after a
 # native build; BUILD defaults to build/native.
 set -eu
+# GIMP's texts in UTF-8 whatever the caller's locale: "Band Mirror…", not "Band Mirror?".
+export LC_ALL=C.UTF-8
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD:-$root/build/native}
 [ -x "$build/gimp/plug-ins/band-mirror/band-mirror" ] || { echo "build first: cmake --build --preset native" >&2; exit 1; }

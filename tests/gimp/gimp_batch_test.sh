@@ -14,6 +14,9 @@
 #   installed SOURCE_DIR BUILD_DIR: make install-gimp-files into this home, nothing pointed at:
 #            GIMP and gegl find both, one case is the engine's; make uninstall-gimp takes them out.
 set -u
+# GIMP writes its messages and titles in the locale's charset: without a UTF-8 locale (a fresh
+# machine's root shell has none) the menu label's "…" comes out as "?".
+export LC_ALL=C.UTF-8
 mode=$1 scratch=$2 reference=$3 plug_ins=$4 gegl_dir=$5 source_dir=${6:-} build_dir=${7:-}
 here=$(cd "$(dirname "$0")" && pwd)
 system_gegl=$(pkg-config --variable=pluginsdir gegl-0.4)

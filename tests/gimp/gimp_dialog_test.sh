@@ -14,6 +14,9 @@
 #   c: the dialog, "Vertical bands" unticked, Cancel: c is unchanged, nothing stored.
 #   d: Repeat (RUN-WITH-LAST-VALS): still vertical and 24.
 set -u
+# GIMP writes its messages and titles in the locale's charset: without a UTF-8 locale (a fresh
+# machine's root shell has none) the menu label's "…" comes out as "?".
+export LC_ALL=C.UTF-8
 scratch=$1 reference=$2 plug_ins=$3 gegl_dir=$4
 here=$(cd "$(dirname "$0")" && pwd)
 for program in gimp xdotool; do
