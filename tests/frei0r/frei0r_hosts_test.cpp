@@ -46,15 +46,19 @@ const std::string& ScratchDir() {
     return dir;
 }
 
-std::string RunCommand(const std::string& command, const fs::path& log) {
-    const int status = std::system(("(" + command + ") >" + log.string() + " 2>&1").c_str());
-    if (status == 0) return "";
+// The last 3000 bytes of a log, for a failure's message.
+std::string LogTail(const fs::path& log) {
     std::ifstream in(log);
     std::stringstream text;
     text << in.rdbuf();
     std::string tail = text.str();
-    if (tail.size() > 3000) tail = "..." + tail.substr(tail.size() - 3000);
-    return "`" + command + "` exited with " + std::to_string(status) + ":\n" + tail;
+    return tail.size() > 3000 ? "..." + tail.substr(tail.size() - 3000) : tail;
+}
+
+std::string RunCommand(const std::string& command, const fs::path& log) {
+    const int status = std::system(("(" + command + ") >" + log.string() + " 2>&1").c_str());
+    if (status == 0) return "";
+    return "`" + command + "` exited with " + std::to_string(status) + ":\n" + LogTail(log);
 }
 
 class Hosts : public testing::Test {
@@ -91,8 +95,10 @@ class Hosts : public testing::Test {
     void ExpectClip(const std::string& what, const std::vector<uint8_t>& in, const std::vector<uint8_t>& out,
                     int32_t width, int32_t rows, const std::vector<Shown>& shown) {
         const size_t frameBytes = static_cast<size_t>(width) * rows * 4;
+        // A host that exits 0 having written too few frames: its log says what it did.
         ASSERT_GE(out.size(), shown.size() * frameBytes) << what << ": the host wrote " << out.size() / frameBytes
-                                                         << " frames, not " << shown.size();
+                                                         << " frames, not " << shown.size() << "; its log:\n"
+                                                         << LogTail(Path("host.log"));
         TestFrame src(width, rows, 4, true);
         for (size_t f = 0; f < shown.size(); ++f) {
             ASSERT_TRUE(FrameOfClip(in, width, rows, f, &src)) << what << ": input frame " << f << " missing";
@@ -276,9 +282,9 @@ class MeltHost : public Hosts {
         WriteProfile(width, rows);
         std::ostringstream command;
         command << "ffmpeg -hide_banner -nostdin -y -f rawvideo -pix_fmt rgba -s " << width << "x" << rows
-                << " -r 25 -i in.rgba -c:v rawvideo in.nut && melt -silent -profile ./profile in.nut out="
+                << " -r 25 -i in.rgba -c:v rawvideo in.nut && melt -silent -verbose -profile ./profile in.nut out="
                 << frames - 1 << " -attach-clip frei0r.bandmirror " << properties
-                << " -consumer avformat:out.rgba f=rawvideo vcodec=rawvideo pix_fmt=rgba an=1 real_time=0";
+                << " -consumer avformat:out.rgba f=rawvideo vcodec=rawvideo pix_fmt=rgba an=1 real_time=0 </dev/null";
         return RunHere(command.str());
     }
 };
