@@ -256,6 +256,7 @@ install-ofx: setup ## the OpenFX bundle: as root in /usr/OFX/Plugins, else in OF
 
 # What install-ofx copies once the bundle is built.
 install-ofx-files: ## what install-ofx copies, once the bundle is built
+	@[ -n "$(OFX_PLUGINS)" ] || { echo "OFX_PLUGINS is empty: name the folder to install into" >&2; exit 1; }
 	install -D -m 644 $(OFX_BUILT)/Linux-x86-64/BandMirror.ofx $(OFX_INSTALLED)/Linux-x86-64/BandMirror.ofx
 	install -D -m 644 $(OFX_BUILT)/Resources/org.mirrorkmx.BandMirror.png $(OFX_INSTALLED)/Resources/org.mirrorkmx.BandMirror.png
 	@echo "Band Mirror: $(OFX_PLUGINS)/BandMirror.ofx.bundle"
@@ -264,6 +265,7 @@ install-ofx-files: ## what install-ofx copies, once the bundle is built
 	  echo 'export OFX_PLUGIN_PATH="$(OFX_PLUGINS)$${OFX_PLUGIN_PATH:+:$$OFX_PLUGIN_PATH}"'; fi
 
 uninstall-ofx: ## removes the bundle install-ofx put in (as root, or as the user, as installed)
+	@[ -n "$(OFX_PLUGINS)" ] || { echo "OFX_PLUGINS is empty: name the folder to remove from" >&2; exit 1; }
 	rm -rf "$(OFX_PLUGINS)/BandMirror.ofx.bundle"
 
 # The plug-in's render through the project's OpenFX host against a copy of the same frame,
