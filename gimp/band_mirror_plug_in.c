@@ -206,6 +206,15 @@ band_mirror_dialog (gint32 drawable_id)
   return run;
 }
 
+/* The values of the last interactive run (the defaults before the first), the size kept in range
+ * whatever the stored record holds. */
+static void
+load_last_values (void)
+{
+  gimp_get_data (PLUG_IN_PROC, &values);
+  values.band_size = CLAMP (values.band_size, MIN_BAND_SIZE, MAX_BAND_SIZE);
+}
+
 /* A calling error with its message, which GIMP shows to the caller (Script-Fu prints it). */
 static GimpPDBStatusType
 calling_error (GimpParam *answer, gint *nreturn_vals, const gchar *message)
@@ -266,8 +275,7 @@ run (const gchar      *name,
   switch (run_mode)
     {
     case GIMP_RUN_INTERACTIVE:
-      gimp_get_data (PLUG_IN_PROC, &values);
-      values.band_size = CLAMP (values.band_size, MIN_BAND_SIZE, MAX_BAND_SIZE);
+      load_last_values ();
       if (! band_mirror_dialog (drawable_id))
         status = GIMP_PDB_CANCEL;
       break;
@@ -297,8 +305,7 @@ run (const gchar      *name,
       break;
 
     case GIMP_RUN_WITH_LAST_VALS:
-      gimp_get_data (PLUG_IN_PROC, &values);
-      values.band_size = CLAMP (values.band_size, MIN_BAND_SIZE, MAX_BAND_SIZE);
+      load_last_values ();
       break;
 
     default:
