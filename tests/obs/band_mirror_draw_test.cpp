@@ -3,6 +3,7 @@
 //
 // The filter inside libobs: drawn on the GPU (Mesa's llvmpipe under a virtual display), read
 // back and compared byte for byte with the engine on the same pixels.
+#include <chrono>
 #include <climits>
 #include <map>
 #include <string>
@@ -126,6 +127,25 @@ INSTANTIATE_TEST_SUITE_P(Table, BandMirrorDraw,
 
 // ---- Settings ------------------------------------------------------------------------------
 
+std::string ResizingPath(const Size& size) {
+    return std::string(OBS_TEST_DIR) + "/resizing-" + std::to_string(size.first) + "x" +
+           std::to_string(size.second) + ".png";
+}
+
+// Points the image source at another file (none for 0x0) and waits until it has that size.
+void ShowFile(obs_source_t* source, const std::string& path, const Size& size) {
+    obs_data_t* settings = obs_data_create();
+    obs_data_set_string(settings, "file", path.c_str());
+    obs_source_update(source, settings);
+    obs_data_release(settings);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while ((obs_source_get_width(source) != size.first || obs_source_get_height(source) != size.second) &&
+           std::chrono::steady_clock::now() < until)
+        obstest::WaitFrames(1);
+    ASSERT_EQ(obs_source_get_width(source), size.first) << path;
+    ASSERT_EQ(obs_source_get_height(source), size.second) << path;
+}
+
 // One filter, two frames: the second shows the new settings, not a table kept from the first.
 TEST(BandMirrorSettings, UpdateBetweenTwoFrames) {
     FilteredPicture& entry = PictureFor(321, 241, false);
@@ -216,6 +236,46 @@ TEST(BandMirrorSettings, SecondFilterInAChain) {
     obs_source_filter_remove(source, first);
     obs_source_release(second);
     obs_source_release(first);
+    obs_source_release(source);
+}
+
+// One filter on one source whose size changes between frames, as a user's source does when
+// its file or its capture changes: each frame shows the engine's table for the size it has.
+// Height-only and width-only steps each leave one direction's table the same size.
+TEST(BandMirrorSettings, SourceSizeChangesBetweenFrames) {
+    const Size sizes[] = {{0, 0},       {1, 1},      {2, 3},      {321, 241}, {1280, 720}, {1920, 1080},
+                          {1920, 241},  {321, 241},  {321, 1080}, {2, 3},     {0, 0},      {1, 1}};
+    std::map<Size, Picture> shown;
+    for (const Size& size : sizes) {
+        if (size.first == 0 || shown.count(size)) continue;
+        Picture& picture = shown[size];
+        picture = obstest::MakePicture(size.first, size.second, false, size.first * 31u + size.second * 17u + 5);
+        ASSERT_TRUE(obstest::WritePng(ResizingPath(size), picture));
+    }
+    obs_data_t* empty = obs_data_create();
+    obs_source_t* source = obs_source_create("image_source", "resizing", empty, nullptr);
+    obs_data_release(empty);
+    ASSERT_NE(source, nullptr);
+    obs_source_t* filter = CreateFilter("band mirror resizing", nullptr);
+    ASSERT_NE(filter, nullptr);
+    obs_source_filter_add(source, filter);
+    for (const bool vertical : {false, true}) {
+        SetFilter(filter, vertical, 10);
+        for (const Size& size : sizes) {
+            SCOPED_TRACE(testing::Message() << (vertical ? "columns, " : "rows, ") << size.first << "x" << size.second);
+            ASSERT_NO_FATAL_FAILURE(ShowFile(source, size.first == 0 ? "" : ResizingPath(size), size));
+            if (size.first == 0) {
+                EXPECT_EQ(obstest::DrawSource(source, 8, 8), std::vector<uint8_t>(8 * 8 * 4, 0));
+                continue;
+            }
+            const Picture& picture = shown[size];
+            Picture drawn = picture;
+            drawn.rgba = obstest::DrawSource(source, size.first, size.second);
+            EXPECT_EQ(obstest::ComparePictures(obstest::EngineMirror(picture, vertical, 10), drawn, false), "");
+        }
+    }
+    obs_source_filter_remove(source, filter);
+    obs_source_release(filter);
     obs_source_release(source);
 }
 
