@@ -35,6 +35,10 @@ ColumnKernel PrepareColumns(const ColumnPath& path, ColumnPlan* plan, int32_t wi
 
 // The fastest supported path, planned for the frame.
 ColumnKernel SelectColumnKernel(ColumnPlan* plan, int32_t width, int32_t pixelBytes, int32_t size);
+// The same over another list of paths, best first, whose last runs everywhere: how tests see
+// the choice on a CPU without one feature or another.
+ColumnKernel SelectColumnKernelFrom(const ColumnPath* paths, size_t count, ColumnPlan* plan, int32_t width,
+                                    int32_t pixelBytes, int32_t size);
 
 // Whether the plan that PrepareColumns made leaves the frame's bands to the path's chunks.
 bool PlanUsesChunks(const ColumnPlan& plan);

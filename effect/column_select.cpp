@@ -22,10 +22,15 @@ bool PlanUsesChunks(const ColumnPlan& plan) {
 }
 
 ColumnKernel SelectColumnKernel(ColumnPlan* plan, int32_t width, int32_t pixelBytes, int32_t size) {
-    for (size_t i = 0; i + 1 < kColumnPathCount; ++i) {
-        if (!kColumnPaths[i].supported()) continue;
-        const ColumnKernel kernel = PrepareColumns(kColumnPaths[i], plan, width, pixelBytes, size);
+    return SelectColumnKernelFrom(kColumnPaths, kColumnPathCount, plan, width, pixelBytes, size);
+}
+
+ColumnKernel SelectColumnKernelFrom(const ColumnPath* paths, size_t count, ColumnPlan* plan, int32_t width,
+                                    int32_t pixelBytes, int32_t size) {
+    for (size_t i = 0; i + 1 < count; ++i) {
+        if (!paths[i].supported()) continue;
+        const ColumnKernel kernel = PrepareColumns(paths[i], plan, width, pixelBytes, size);
         if (PlanUsesChunks(*plan)) return kernel;
     }
-    return PrepareColumns(kColumnPaths[kColumnPathCount - 1], plan, width, pixelBytes, size);
+    return PrepareColumns(paths[count - 1], plan, width, pixelBytes, size);
 }

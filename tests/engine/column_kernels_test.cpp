@@ -13,6 +13,7 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "effect/column_kernels.h"
@@ -266,27 +267,37 @@ TEST(ColumnPlans, VectorLayoutsTakeCommonFrames) {
     }
 }
 
-// What a frame runs, from the CPU's own features rather than the list of paths: for 3-byte
-// pixels VBMI where AVX-512 VBMI is there, else SSSE3 where that is, else the scalar loop; for
+// The features the column paths ask for.
+struct CpuFeatures {
+    bool avx512f, avx512vbmi, ssse3;
+};
+
+CpuFeatures FeaturesOfThisCpu() {
+    __builtin_cpu_init();
+    return {__builtin_cpu_supports("avx512f") != 0, __builtin_cpu_supports("avx512vbmi") != 0,
+            __builtin_cpu_supports("ssse3") != 0};
+}
+
+using Select = ColumnKernel (*)(ColumnPlan* plan, int32_t width, int32_t pixelBytes, int32_t size);
+
+// What a frame runs, from the CPU's features rather than the list of paths: for 3-byte pixels
+// VBMI where AVX-512F and VBMI are there, else SSSE3 where that is, else the scalar loop; for
 // 4-byte pixels the dword kernels, AVX-512F where it is there, else SSE2 for bands of 5 and
 // more, and the byte kernels for narrower ones.
-TEST(ColumnPlans, FastestSupportedPathIsChosen) {
-    __builtin_cpu_init();
-    const bool avx512 = __builtin_cpu_supports("avx512f");
-    const bool vbmi = avx512 && __builtin_cpu_supports("avx512vbmi");
-    const bool ssse3 = __builtin_cpu_supports("ssse3");
+void ExpectFastestPath(const CpuFeatures& cpu, Select select) {
+    const bool vbmi = cpu.avx512f && cpu.avx512vbmi;
     auto byteKernel = [&](ColumnMode mode, int32_t* chunk) {
-        *chunk = vbmi ? 64 : ssse3 ? 16 : 0;
-        return vbmi ? VbmiColumnKernel(mode) : ssse3 ? Ssse3ColumnKernel(mode) : &ScalarColumnsRow;
+        *chunk = vbmi ? 64 : cpu.ssse3 ? 16 : 0;
+        return vbmi ? VbmiColumnKernel(mode) : cpu.ssse3 ? Ssse3ColumnKernel(mode) : &ScalarColumnsRow;
     };
     for (int32_t size : {2, 3, 4, 5, 10, 70, 100}) {
         for (int32_t pixelBytes : {3, 4}) {
             SCOPED_TRACE(testing::Message() << "pixelBytes " << pixelBytes << ", size " << size);
             ColumnPlan chosen;
-            const ColumnKernel kernel = SelectColumnKernel(&chosen, 1920, pixelBytes, size);
+            const ColumnKernel kernel = select(&chosen, 1920, pixelBytes, size);
             int32_t expectedChunk = 0, expectedUnit = 1;
             ColumnKernel expected = byteKernel(chosen.mode, &expectedChunk);
-            if (pixelBytes == 4 && avx512) {
+            if (pixelBytes == 4 && cpu.avx512f) {
                 expectedChunk = 64, expectedUnit = 4, expected = Avx512DwordColumnKernel(chosen.mode);
             } else if (pixelBytes == 4 && size >= 5) {
                 expectedChunk = 16, expectedUnit = 4, expected = Sse2DwordColumnKernel(chosen.mode);
@@ -299,6 +310,83 @@ TEST(ColumnPlans, FastestSupportedPathIsChosen) {
             }
         }
     }
+}
+
+TEST(ColumnPlans, FastestSupportedPathIsChosen) { ExpectFastestPath(FeaturesOfThisCpu(), SelectColumnKernel); }
+
+// ---- The choice on a CPU without a feature: the module's paths, each asking this CPU and
+// then a mask of features turned off.
+
+enum FeatureBit : unsigned { kAvx512f = 1, kAvx512vbmi = 2, kSsse3 = 4 };
+unsigned featuresOff = 0;
+
+// What each path of the x86 builds needs beyond SSE2, by name, so that a path added to the
+// list without a line here fails the test rather than escaping it.
+unsigned FeaturesNeeded(const std::string& name) {
+    if (name == "avx512_dwords") return kAvx512f;
+    if (name == "vbmi") return kAvx512f | kAvx512vbmi;
+    if (name == "ssse3") return kSsse3;
+    if (name == "sse2_dwords" || name == "scalar") return 0;
+    ADD_FAILURE() << "no features known for the column path " << name;
+    return 0;
+}
+
+constexpr size_t kMaskedPaths = 8;
+std::vector<ColumnPath> maskedPaths;
+
+template <size_t I>
+bool MaskedSupported() {
+    return (FeaturesNeeded(kColumnPaths[I].name) & featuresOff) == 0 && kColumnPaths[I].supported();
+}
+
+template <size_t... I>
+void MakeMaskedPaths(std::index_sequence<I...>) {
+    bool (*const supported[])() = {MaskedSupported<I>...};
+    maskedPaths.assign(kColumnPaths, kColumnPaths + kColumnPathCount);
+    for (size_t i = 0; i < kColumnPathCount; ++i) maskedPaths[i].supported = supported[i];
+}
+
+ColumnKernel SelectMasked(ColumnPlan* plan, int32_t width, int32_t pixelBytes, int32_t size) {
+    return SelectColumnKernelFrom(maskedPaths.data(), maskedPaths.size(), plan, width, pixelBytes, size);
+}
+
+TEST(ColumnPlans, EachFeatureTurnedOff) {
+    ASSERT_LE(kColumnPathCount, kMaskedPaths);
+    MakeMaskedPaths(std::make_index_sequence<kMaskedPaths>());
+    const CpuFeatures cpu = FeaturesOfThisCpu();
+    const struct {
+        const char* name;
+        unsigned off;
+    } cases[] = {{"none", 0},     {"avx512f", kAvx512f}, {"avx512vbmi", kAvx512vbmi},
+                 {"ssse3", kSsse3}, {"all", kAvx512f | kAvx512vbmi | kSsse3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("turned off: ") + c.name);
+        featuresOff = c.off;
+        const CpuFeatures left = {cpu.avx512f && !(c.off & kAvx512f), cpu.avx512vbmi && !(c.off & kAvx512vbmi),
+                                  cpu.ssse3 && !(c.off & kSsse3)};
+        ExpectFastestPath(left, SelectMasked);
+    }
+    featuresOff = 0;
+}
+
+bool Never() { return false; }
+
+// A list whose vector paths all answer that this CPU lacks them: every frame, whatever its
+// width, pixel size or bands, gets the scalar loop, and no vector kernel is ever planned for.
+TEST(ColumnPlans, UnsupportedPathsAreNeverChosen) {
+    std::vector<ColumnPath> paths(kColumnPaths, kColumnPaths + kColumnPathCount);
+    for (size_t i = 0; i + 1 < paths.size(); ++i) paths[i].supported = Never;
+    for (int32_t width : {1, 17, 720, 1920, 3840})
+        for (int32_t pixelBytes = 1; pixelBytes <= 6; ++pixelBytes)
+            for (int32_t size : {2, 3, 5, 10, 70, 100}) {
+                SCOPED_TRACE(testing::Message() << "width " << width << ", pixelBytes " << pixelBytes << ", size " << size);
+                ColumnPlan plan;
+                const ColumnKernel kernel =
+                    SelectColumnKernelFrom(paths.data(), paths.size(), &plan, width, pixelBytes, size);
+                ASSERT_EQ(kernel, &ScalarColumnsRow);
+                EXPECT_EQ(plan.mode, ColumnMode::kScalar);
+                EXPECT_EQ(plan.chunkBytes, 0);
+            }
 }
 
 }  // namespace
