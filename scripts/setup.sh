@@ -26,8 +26,8 @@ editors=(kdenlive shotcut flowblade pitivi ges1.0-tools dbus libglib2.0-bin)
 # Shotcut filter's controls and the screenshots of the effect in Kdenlive and Shotcut.
 editor_driving=(xdotool)
 # The packages: the .deb (dpkg-shlibdeps, lintian), the Windows x64 filter and its tests under
-# 64-bit Wine, and the zip it ships in.
-packaging=(dpkg-dev lintian fakeroot zip unzip g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine64)
+# 64-bit Wine, and the zip it ships in; python3-debian reads the copyright file as DEP-5.
+packaging=(dpkg-dev lintian fakeroot zip unzip g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine64 python3-debian)
 # make package-install-check: the throwaway Debian 12 root that apt installs the .deb into.
 package_check=(debootstrap)
 # The OBS Studio filter: built on libobs (pkg-config finds it; the headless test host opens its
