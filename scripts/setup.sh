@@ -8,6 +8,8 @@ set -euo pipefail
 
 # python3 draws the OpenFX plug-in's icon at build time.
 native=(g++ make cmake git googletest libgtest-dev libbenchmark-dev libstb-dev locales python3)
+# The engine's tests again on CPUs without AVX-512 or SSSE3, as qemu-user emulates them.
+native+=(qemu-user)
 # The picture fuzz target builds Debian's libpng and libjpeg-turbo from their sources
 # (scripts/fuzz-picture-libs.sh): dpkg-source unpacks them, libpng wants zlib's header.
 fuzz=(clang libclang-rt-14-dev dpkg-dev zlib1g-dev)

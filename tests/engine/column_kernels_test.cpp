@@ -9,9 +9,11 @@
 // pixels shows.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <ostream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -367,6 +369,25 @@ TEST(ColumnPlans, EachFeatureTurnedOff) {
         ExpectFastestPath(left, SelectMasked);
     }
     featuresOff = 0;
+}
+
+// Under an emulated CPU (engine_on_cpu_*): the features ENGINE_CPU_LACKS names, comma-separated,
+// are really missing, so that the run tests a CPU without them.
+TEST(ColumnPlans, EmulatedCpuLacksTheFeaturesAskedFor) {
+    const char* lacks = std::getenv("ENGINE_CPU_LACKS");
+    if (!lacks) GTEST_SKIP() << "not under an emulated CPU";
+    const CpuFeatures cpu = FeaturesOfThisCpu();
+    std::stringstream names(lacks);
+    std::string name;
+    int checked = 0;
+    while (std::getline(names, name, ',')) {
+        ++checked;
+        if (name == "avx512f") EXPECT_FALSE(cpu.avx512f);
+        else if (name == "avx512vbmi") EXPECT_FALSE(cpu.avx512vbmi);
+        else if (name == "ssse3") EXPECT_FALSE(cpu.ssse3);
+        else ADD_FAILURE() << "unknown feature " << name;
+    }
+    EXPECT_GT(checked, 0);
 }
 
 bool Never() { return false; }
