@@ -8,7 +8,7 @@ FUZZ_SECONDS ?= 60
 
 .PHONY: all help setup demo test test-native test-asan test-tsan test-win32 test-win64 package package-install-check fuzz \
         bench bench-frei0r bench-png web serve-web bench-web test-web install-frei0r install-frei0r-files install-editors \
-        uninstall-editors install-kmxhost uninstall-kmxhost install-obs install-obs-files install-gimp install-gimp-files \
+        uninstall-editors install-kmxhost uninstall-kmxhost install-obs install-obs-files uninstall-obs install-gimp install-gimp-files \
         uninstall-gimp bench-obs ofx install-ofx install-ofx-files uninstall-ofx bench-ofx clean
 
 all: demo ## the same as demo
@@ -169,12 +169,21 @@ install-obs: setup ## the OBS filter for your user, in ~/.config/obs-studio/plug
 	cmake --build --preset native -j $(JOBS) --target band-mirror
 	$(MAKE) --no-print-directory install-obs-files
 
-# What install-obs copies once the filter is built.
+# What install-obs copies once the filter is built. OBS loads a user's plug-ins and the
+# system's alike, so with the obs-band-mirror package's copy (OBS_PACKAGE_PLUGIN) there too it
+# loads the filter twice: that is said, and how to keep one.
+OBS_PACKAGE_PLUGIN ?= /usr/lib/$(shell gcc -print-multiarch)/obs-plugins/band-mirror.so
 install-obs-files: ## what install-obs copies, once the filter is built
 	install -D -m 644 $(BUILD)/obs/bin/band-mirror.so $(OBS_USER_PLUGIN)/bin/64bit/band-mirror.so
 	install -D -m 644 obs/data/band-mirror.effect $(OBS_USER_PLUGIN)/data/band-mirror.effect
 	install -D -m 644 obs/data/locale/en-US.ini $(OBS_USER_PLUGIN)/data/locale/en-US.ini
 	install -D -m 644 obs/data/locale/zh-TW.ini $(OBS_USER_PLUGIN)/data/locale/zh-TW.ini
+	@if [ -e "$(OBS_PACKAGE_PLUGIN)" ]; then \
+	  echo "warning: the obs-band-mirror package is installed too ($(OBS_PACKAGE_PLUGIN)): OBS loads the filter twice" >&2; \
+	  echo "  (\"Duplicate library?\" in its log). Keep one: make uninstall-obs, or apt remove obs-band-mirror." >&2; fi
+
+uninstall-obs: ## removes what install-obs put in (OBS_USER_PLUGIN); the package's copy stays
+	rm -rf "$(OBS_USER_PLUGIN)"
 
 # The GEGL operation and the GIMP 2.10 plug-in for one user: band-mirror.so where GEGL looks for
 # a user's modules (GLib's user data folder, XDG_DATA_HOME), and the plug-in in a folder of its
