@@ -255,6 +255,47 @@ def run_with_plugin(obs, scratch, png_check):
     obs.wait_frames()
     check_render(obs, png_check, picture, shot, False, 70)
     print("ok: Move Value moved band_size from 10 to 70 (seen on the way: %s)" % seen)
+    check_new_move_value(obs)
+
+
+def filter_state(obs, name):
+    return obs.request("GetSourceFilter", {"sourceName": "picture", "filterName": name})[1]
+
+
+def check_new_move_value(obs):
+    """A Move Value added as OBS's filter window adds one, with its own defaults ("Filter only
+    enabled when moving" on, no start trigger), as docs/obs.md tells it: it turns itself off
+    (a crossed-out eye), does not move once it is aimed at Band Mirror, and moves when it is
+    enabled (the eye clicked), then turns itself off again."""
+    obs.request("SetSourceFilterSettings", {"sourceName": "picture", "filterName": "band mirror",
+                                            "filterSettings": {"band_size": 10, "vertical": False}})
+    obs.wait_frames()
+    obs.request("CreateSourceFilter", {"sourceName": "picture", "filterName": "new move",
+                                       "filterKind": MOVE_VALUE_KIND, "filterSettings": {}})
+    until = time.monotonic() + LIMIT
+    while filter_state(obs, "new move")["filterEnabled"]:
+        if time.monotonic() > until:
+            raise Failure("a new Move Value stayed enabled: no crossed-out eye")
+        obs.wait_frames(1)
+    print("ok: a new Move Value turned itself off (the crossed-out eye)")
+    obs.request("SetSourceFilterSettings", {"sourceName": "picture", "filterName": "new move",
+                                            "filterSettings": {"filter": "band mirror", "setting_name": "band_size",
+                                                               "move_value_type": MOVE_VALUE_TYPE_SINGLE_SETTING,
+                                                               "value_type": MOVE_VALUE_INT, "setting_int": 70}})
+    obs.wait_frames(30)
+    band_size = filter_state(obs, "band mirror")["filterSettings"].get("band_size")
+    if band_size != 10 or filter_state(obs, "new move")["filterEnabled"]:
+        raise Failure("aimed at band_size with no trigger, Move Value moved it to %s" % band_size)
+    print("ok: aimed at Band Mirror, it does not move before something starts it")
+    obs.request("SetSourceFilterEnabled", {"sourceName": "picture", "filterName": "new move", "filterEnabled": True})
+    until = time.monotonic() + LIMIT
+    while filter_state(obs, "band mirror")["filterSettings"].get("band_size") != 70 or \
+            filter_state(obs, "new move")["filterEnabled"]:
+        if time.monotonic() > until:
+            raise Failure("enabled, Move Value did not bring band_size to 70 and turn itself off: band_size %s"
+                          % filter_state(obs, "band mirror")["filterSettings"].get("band_size"))
+        obs.wait_frames(1)
+    print("ok: enabled, it moved band_size to 70 and turned itself off again")
 
 
 def main():
