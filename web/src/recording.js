@@ -7,7 +7,7 @@ import { ALL_FORMATS, BlobSource, BufferTarget, Conversion, Input, Output, WebMO
 
 export async function seekableWebM(recorded) {
   const input = new Input({ source: new BlobSource(recorded), formats: ALL_FORMATS });
-  const output = new Output({ format: new WebMOutputFormat(), target: new BufferTarget() });
+  const output = new Output({ format: new WebMOutputFormat({ appendOnly: false }), target: new BufferTarget() });
   const conversion = await Conversion.init({ input, output });
   if (!conversion.isValid)
     throw new Error(conversion.discardedTracks.map(({ track, reason }) => `${track.type} track: ${reason}`).join(', ') || 'no track to copy');
