@@ -84,13 +84,14 @@ describe('pictures and clips', () => {
     assert.match(await page.$eval('#play-rate', (rate) => rate.textContent), /^25 frames in [\d.]+ s, [\d.]+ frames a second$/);
   });
 
-  // [file, field, its id, the value typed before it is emptied, what the preview then shows]
+  // [file, field, its id, the value typed before it is emptied, the frame key then pressed on the
+  // Frame slider, if any, and what the preview then shows]
   const EMPTIED = [
-    ['good.png', 'Band size in pixels', 'size-number', 37, { kind: 'picture', size: 37 }],
-    ['clip.mp4', 'Band size at start in pixels', 'start-size-number', 23, { kind: 'clip', index: 0, size: 23 }],
-    ['clip.mp4', 'Band size at end in pixels', 'end-size-number', 61, { kind: 'clip', index: 0 }],
+    ['good.png', 'Band size in pixels', 'size-number', 37, null, { kind: 'picture', size: 37 }],
+    ['clip.mp4', 'Band size at start in pixels', 'start-size-number', 23, null, { kind: 'clip', index: 0, size: 23 }],
+    ['clip.mp4', 'Band size at end in pixels', 'end-size-number', 61, 'End', { kind: 'clip', index: 24, size: 61 }],
   ];
-  for (const [file, name, id, value, shown] of EMPTIED)
+  for (const [file, name, id, value, frameKey, shown] of EMPTIED)
     test(`${name}, emptied, goes back to its last value`, async () => {
       const { page } = session;
       await session.open();
@@ -100,6 +101,10 @@ describe('pictures and clips', () => {
       await clearNumber(page, name);
       assert.equal(await fieldValue(page, id), String(value));
       assert.equal(await fieldValue(page, id.replace('-number', '')), String(value));
+      if (frameKey) {
+        await (await page.$('::-p-aria([name="Frame"][role="slider"])')).focus();
+        await page.keyboard.press(frameKey);
+      }
       await waitShown(page, shown);
     });
 });
@@ -119,8 +124,8 @@ describe('the webcam', () => {
     await page.evaluate(() => { window.cameraTracks = document.getElementById('camera').srcObject.getTracks(); });
     assert.deepEqual(await page.evaluate(() => window.cameraTracks.map((track) => track.readyState)), ['live']);
     await pressButton(page, 'Stop webcam');
+    await page.waitForFunction(() => document.getElementById('webcam').textContent === 'Start webcam');
     assert.deepEqual(await page.evaluate(() => window.cameraTracks.map((track) => track.readyState)), ['ended']);
-    assert.equal(await page.$eval('#webcam', (button) => button.textContent), 'Start webcam');
     assert.equal(await statusLine(page), 'Webcam stopped');
     const frames = await page.evaluate(() => window.mirrorPage.shown().webcamFrames);
     await pressButton(page, 'Start webcam');
