@@ -40,11 +40,13 @@ def read_text(path):
 
 
 def write_text(path, pairs):
-    """Sets the keys of pairs in the PNG's tEXt chunks, the pixels left as they are."""
+    """Sets the keys of pairs in the PNG's tEXt chunks, the pixels left as they are. ImageMagick's
+    date:create and date:modify go: a shot taken again with the same pixels is the same file."""
     data = open(path, "rb").read()
     out = [SIGNATURE]
     for kind, body, whole in chunks(data):
-        if kind == b"tEXt" and body.partition(b"\0")[0].decode("latin-1") in pairs:
+        key = body.partition(b"\0")[0].decode("latin-1") if kind == b"tEXt" else None
+        if key is not None and (key in pairs or key.startswith("date:")):
             continue
         if kind == b"IEND":
             for key, value in pairs.items():
