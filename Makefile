@@ -78,6 +78,20 @@ test-web: web ## the web page's tests alone, in headless Chromium
 	cmake --build --preset win32 -j $(JOBS) --target kmxhost mirror_module kmx32
 	ctest --preset win32 -L web
 
+# Before a release: every face's screenshot in docs/ taken again by its script, from this tree's
+# builds, each stamped with the version; the release checks fail on a screenshot of another.
+.PHONY: screenshots
+screenshots: web ## every face's screenshot in docs/ taken again and stamped with the version (before a release)
+	cmake --preset native
+	cmake --build --preset native -j $(JOBS)
+	cmake --preset win32
+	cmake --build --preset win32 -j $(JOBS)
+	node scripts/web-screenshot.mjs build/web docs/web-page.png
+	scripts/dialog-screenshot.sh docs/dialog.png
+	scripts/gimp-screenshot.sh
+	scripts/obs-screenshot.sh
+	scripts/editors-screenshot.sh
+
 # The engine's passes against memory.copy in headless Chromium, and the page's preview rate.
 bench-web: web ## the wasm passes against memory.copy on 1080p frames, and the live preview's rate
 	node scripts/bench-web.mjs build/web

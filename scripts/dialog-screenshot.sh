@@ -3,7 +3,8 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 
 # Takes docs/dialog.png: the settings dialog of `kmxhost configure` on a virtual display of its
-# own, with the Chinese texts rendered by fonts-arphic-uming. Run after `make demo`.
+# own, with the Chinese texts rendered by fonts-arphic-uming, stamped with the project's version
+# (scripts/png_text.py; the dialog itself shows none). Run after `make demo`.
 set -eu
 build=build/win32
 out=${1:-docs/dialog.png}
@@ -30,4 +31,5 @@ kill "$program" 2>/dev/null || true
 wait "$program" 2>/dev/null || true
 "$(dirname "$0")/xvfb.sh" stop "$state"
 WINEPREFIX="$PWD/$build/wineprefix" wineserver -k </dev/null >/dev/null 2>&1 || true
+python3 "$(dirname "$0")/png_text.py" stamp "$out"
 echo "wrote $out"

@@ -10,7 +10,8 @@
 #                                  clicks (that run checks what Shotcut saved, too);
 #   docs/editors-result.png        frame 6 of that clip beside frame 6 of Shotcut's saved project
 #                                  rendered by melt.
-# Run after a native build (make test-native); BUILD defaults to build/native.
+# Each is stamped with the project's version (scripts/png_text.py; the editors show none of
+# ours). Run after a native build (make test-native); BUILD defaults to build/native.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD:-$root/build/native}
@@ -56,12 +57,14 @@ rm -rf "$work" && mkdir -p "$work/kdenlive"
   sed -i -e 's/"321"/"320"/g; s/"241"/"240"/g' "$dir/project.kdenlive"
 )
 IN_GUI_SESSION=1 "$root/tests/editors/gui_session.sh" "$work/kdenlive/home" "$0"
+python3 "$root/scripts/png_text.py" stamp "$root/docs/kdenlive-band-mirror.png"
 echo "wrote docs/kdenlive-band-mirror.png"
 
 # Shotcut: the panel test's own run, on the test picture.
 EDITOR_CLIP=testsrc2 EDITOR_TEST_MODE=normal "$root/tests/editors/shotcut_panel_test.sh" "$work/shotcut" "$so_dir" \
   "$root/frei0r/editors" "$clip_check"
 convert "$work/shotcut/panel.png" -trim +repage "$root/docs/shotcut-band-mirror.png"
+python3 "$root/scripts/png_text.py" stamp "$root/docs/shotcut-band-mirror.png"
 echo "wrote docs/shotcut-band-mirror.png"
 
 for clip in in melt; do
@@ -70,4 +73,5 @@ for clip in in melt; do
 done
 convert "$work/in-6.png" "$work/melt-6.png" -background '#202020' -splice 8x0 +append -chop 8x0 +repage \
   "$root/docs/editors-result.png"
+python3 "$root/scripts/png_text.py" stamp "$root/docs/editors-result.png"
 echo "wrote docs/editors-result.png"

@@ -5,7 +5,8 @@
 # Takes docs/gimp-band-mirror.png: the Band Mirror dialog with its preview in GIMP 2.10, on a
 # desktop of its own (tests/editors/gui_session.sh), the plug-in and the operation taken from the
 # build tree (GIMP's plug-in-path in a gimprc of that desktop's home, GEGL_PATH). Run after a
-# native build; BUILD defaults to build/native.
+# native build; BUILD defaults to build/native. Stamped with the project's version
+# (scripts/png_text.py): the dialog shows none.
 set -eu
 # GIMP's texts in UTF-8 whatever the caller's locale: "Band Mirror…", not "Band Mirror?".
 export LC_ALL=C.UTF-8
@@ -60,4 +61,5 @@ while :; do
 done
 xdotool windowraise "$window"
 import -window "$window" "$root/docs/gimp-band-mirror.png"
+python3 "$root/scripts/png_text.py" stamp "$root/docs/gimp-band-mirror.png"
 echo "$root/docs/gimp-band-mirror.png"

@@ -5,7 +5,8 @@
 # obs-screenshot.py SCRATCH SOURCE_DIR BUILD_DIR OUTPUT.png, in a desktop of its own (see
 # obs-screenshot.sh): OBS Studio with the plug-in installed for the desktop's HOME, ffmpeg's
 # test picture as an image source with Band Mirror on it, its filters window opened over
-# obs-websocket, and that window's picture taken.
+# obs-websocket, and that window's picture taken and stamped with the project's version
+# (png_text.py beside this script; OBS shows none of ours in that window).
 import os
 import subprocess
 import sys
@@ -49,6 +50,8 @@ def main():
         # The window draws its preview on the video thread: some frames after it is up and sized.
         obs.wait_frames(60)
         subprocess.run(["import", "-window", window, output], check=True)
+        subprocess.run([sys.executable, os.path.join(os.path.dirname(os.path.abspath(__file__)), "png_text.py"), "stamp",
+                        output], check=True)
         obs.stop()
     finally:
         obs.kill()

@@ -44,6 +44,8 @@ gimp=(gimp gegl libgegl-dev libgimp2.0-dev libpng-dev)
 
 # The licence of every file: reuse lint is a test, reuse annotate writes the headers.
 licensing=(reuse)
+# The release checks read the version in the web page's screenshot with tesseract.
+release=(tesseract-ocr tesseract-ocr-eng)
 
 # The web page: emscripten builds the engine to WebAssembly, Node.js and npm install and bundle the
 # page's libraries from package-lock.json, and the page's tests drive Debian's Chromium.
@@ -53,7 +55,7 @@ command -v npm >/dev/null 2>&1 || web+=(npm)
 
 missing=()
 for pkg in "${native[@]}" "${fuzz[@]}" "${win32[@]}" "${media[@]}" "${editors[@]}" "${editor_driving[@]}" "${packaging[@]}" \
-           "${package_check[@]}" "${licensing[@]}" "${obs[@]}" "${gimp[@]}" "${web[@]}"; do
+           "${package_check[@]}" "${licensing[@]}" "${release[@]}" "${obs[@]}" "${gimp[@]}" "${web[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
   [ "$status" = "install ok installed" ] || missing+=("$pkg")
 done

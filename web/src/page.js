@@ -4,6 +4,7 @@
 // and saves the result. The engine runs in engine-worker.js.
 import { openClip, renderClipFrame, sampleOf, saveClip } from './clip.js';
 import { PictureError, kindOf } from './picture.js';
+import { seekableWebM } from './recording.js';
 import { EngineClient } from './worker-client.js';
 
 const $ = (id) => document.getElementById(id);
@@ -15,6 +16,7 @@ const ui = {
   frameLabel: $('frame-label'), play: $('play'), saveResult: $('save-result'), saveOriginal: $('save-original'),
   still: $('still'), record: $('record'), progress: $('progress'), progressLabel: $('progress-label'),
   cancel: $('cancel'), preview: $('preview'), caption: $('caption'), camera: $('camera'), flavour: $('flavour'),
+  playRate: $('play-rate'),
 };
 
 const params = new URLSearchParams(location.search);
@@ -29,6 +31,14 @@ let rendering = false, renderAgain = false;
 let playing = false;
 let webcamLoop = null;
 let webcamFrames = 0;
+// The webcam's MediaRecorder while Record runs.
+let recorder = null;
+// The status line of what is open, shown again when a file after it is refused.
+let openLine = '';
+
+function showOpen(line) {
+  openLine = ui.status.textContent = line;
+}
 
 function showError(text) {
   ui.error.textContent = text;
@@ -50,7 +60,8 @@ function pair(slider, number) {
     scheduleRender();
   };
   slider.addEventListener('input', () => set(slider.value));
-  number.addEventListener('change', () => set(number.value));
+  // An emptied field (or one the browser found no number in) goes back to the value it had.
+  number.addEventListener('change', () => set(number.value.trim() === '' ? slider.value : number.value));
 }
 pair(ui.size, ui.sizeNumber);
 pair(ui.start, ui.startNumber);
@@ -127,6 +138,8 @@ async function renderClipFrameAt(n, sample) {
 function stopWebcam() {
   if (webcamLoop) webcamLoop.stop();
   webcamLoop = null;
+  if (recorder) recorder.stop();
+  ui.webcam.textContent = 'Start webcam';
 }
 
 function setMode(kind) {
@@ -161,7 +174,8 @@ async function openFile(file) {
       ui.frame.value = '0';
       setMode('clip');
       const matrix = `${clip.matrix.key === 'bt709' ? 'BT.709' : 'BT.601'}${clip.matrix.tagged ? '' : ' (untagged)'}`;
-      ui.status.textContent = `${file.name}: ${clip.width}×${clip.height}, ${clip.frames} frames at ${clip.frameRate.toFixed(2)} fps, ${matrix}, ${clip.hasAudio ? 'with' : 'no'} audio`;
+      ui.playRate.textContent = '';
+      showOpen(`${file.name}: ${clip.width}×${clip.height}, ${clip.frames} frames at ${clip.frameRate.toFixed(2)} fps, ${matrix}, ${clip.hasAudio ? 'with' : 'no'} audio`);
     } else {
       ui.status.textContent = `${file.name}: decoding…`;
       const picture = await client.request('decodePicture', { file, kind });
@@ -170,12 +184,13 @@ async function openFile(file) {
       source = { kind: 'picture', name: baseName(file.name), file: file.name, ...picture };
       last = null;
       setMode('picture');
-      ui.status.textContent = `${file.name}: ${picture.width}×${picture.height} ${kind.toUpperCase()}${picture.hasAlpha ? ' with alpha' : ''}`;
+      showOpen(`${file.name}: ${picture.width}×${picture.height} ${kind.toUpperCase()}${picture.hasAlpha ? ' with alpha' : ''}`);
     }
     ui.caption.textContent = file.name;
     scheduleRender();
   } catch (error) {
     showError(`${file.name}: ${error.message}`);
+    ui.status.textContent = openLine;
   }
 }
 
@@ -292,7 +307,8 @@ ui.play.addEventListener('click', async () => {
     showError(error.message);
   }
   const seconds = (performance.now() - started) / 1000;
-  ui.status.textContent = `Preview: ${shown} frames in ${seconds.toFixed(2)} s, ${(shown / seconds).toFixed(1)} frames a second`;
+  // Beside Play, so that the clip's details stay in the status line.
+  ui.playRate.textContent = `${shown} frames in ${seconds.toFixed(2)} s, ${(shown / seconds).toFixed(1)} frames a second`;
   window.mirrorPage.lastPlay = { frames: shown, seconds };
   stopPlaying();
 });
@@ -300,6 +316,12 @@ ui.play.addEventListener('click', async () => {
 // The webcam: every frame the camera gives through the effect, one at a time.
 ui.webcam.addEventListener('click', async () => {
   clearError();
+  if (webcamLoop) {
+    stopWebcam();
+    ui.record.hidden = true;
+    showOpen('Webcam stopped');
+    return;
+  }
   let stream;
   try {
     stream = await navigator.mediaDevices.getUserMedia({ video: true, audio: false });
@@ -314,10 +336,11 @@ ui.webcam.addEventListener('click', async () => {
   source = { kind: 'webcam', name: 'webcam' };
   setMode('webcam');
   ui.caption.textContent = 'Webcam';
-  ui.status.textContent = `Webcam: ${ui.camera.videoWidth}×${ui.camera.videoHeight}`;
+  showOpen(`Webcam: ${ui.camera.videoWidth}×${ui.camera.videoHeight}`);
   const grab = new OffscreenCanvas(1, 1);
   let running = true;
-  webcamLoop = { stop: () => { running = false; stream.getTracks().forEach((t) => t.stop()); } };
+  webcamLoop = { stop: () => { running = false; stream.getTracks().forEach((t) => t.stop()); ui.camera.srcObject = null; } };
+  ui.webcam.textContent = 'Stop webcam';
   while (running) {
     const width = ui.camera.videoWidth, height = ui.camera.videoHeight;
     if (width && height) {
@@ -350,7 +373,6 @@ ui.still.addEventListener('click', async () => {
   window.mirrorPage.lastStill = still;
   download(await pngOf(still.output, still.width, still.height), 'webcam-mirror.png', 'image/png');
 });
-let recorder = null;
 ui.record.addEventListener('click', () => {
   if (recorder) {
     recorder.stop();
@@ -359,10 +381,17 @@ ui.record.addEventListener('click', () => {
   const chunks = [];
   recorder = new MediaRecorder(ui.preview.captureStream(30), { mimeType: 'video/webm' });
   recorder.ondataavailable = (event) => chunks.push(event.data);
-  recorder.onstop = () => {
-    download(new Blob(chunks, { type: 'video/webm' }), 'webcam-mirror.webm');
+  recorder.onstop = async () => {
     recorder = null;
     ui.record.textContent = 'Record';
+    const recorded = new Blob(chunks, { type: 'video/webm' });
+    let saved = recorded;
+    try {
+      saved = await seekableWebM(recorded);
+    } catch (error) {
+      showError(`Record: saved without its duration (${error.message})`);
+    }
+    download(saved, 'webcam-mirror.webm');
   };
   recorder.start(1000);
   ui.record.textContent = 'Stop recording';
@@ -381,7 +410,11 @@ window.mirrorPage = {
     window.mirrorPage.flavour = flavour;
     return flavour;
   }, (error) => {
-    showError(`The engine did not load: ${error.message}`);
+    ui.flavour.textContent = 'not loaded';
+    // Browsers start no worker for a page opened as a file, and the engine runs in one.
+    showError(location.protocol === 'file:'
+      ? 'This page must be served, not opened as a file: run make serve-web and open the address it prints.'
+      : `The engine did not load: ${error.message}`);
     throw error;
   }),
   async render(base64, width, height, pixelBytes, vertical, size) {
