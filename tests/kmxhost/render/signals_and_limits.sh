@@ -190,6 +190,9 @@ check_write "reader gone" "${PIPESTATUS[0]}" 1 "$work/gone.err" \
   "kmxhost: cannot write to standard output: the pipe was closed (the program reading it has ended)"
 "$wine_run" "$kmxhost" render --raw 16x8 --key 0:h:4 <"$work/frames.raw" 2>"$work/closed.err" >&-
 check_write "closed output" $? 1 "$work/closed.err" "kmxhost: cannot write to standard output: it is closed"
+# wine-run hands its own standard input on, and a closed one as closed.
+"$wine_run" "$kmxhost" render --raw 16x8 --key 0:h:4 2>"$work/no-input.err" <&-
+check_write "closed input" $? 1 "$work/no-input.err" "kmxhost: cannot read standard input at frame 0"
 # Frames larger than the output's buffer go out one by one: the frame that failed is named.
 head -c $((800 * 600 * 3 * 3)) /dev/urandom >"$work/large.raw"
 "$wine_run" "$kmxhost" render --raw 800x600 --key 0:h:4 <"$work/large.raw" 2>"$work/gone-large.err" | head -c 10 >/dev/null
