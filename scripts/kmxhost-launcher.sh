@@ -17,6 +17,8 @@ tmp=$launcher.tmp.$$
 cat >"$tmp" <<LAUNCHER
 #!/bin/sh
 # kmxhost of the build tree $build, written by make install-kmxhost.
+# wine-run takes Ctrl-C over from its first line; before that, an interrupt ends here.
+trap 'echo "kmxhost: interrupted" >&2; exit 130' INT
 build='$build'
 if [ ! -f "\$build/kmxhost.exe" ] || [ ! -x "\$build/wine-run" ]; then
   echo "kmxhost: \$build/kmxhost.exe is gone; run make install-kmxhost in the source tree again" >&2

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "counted.h"
+
 namespace {
 
 constexpr int kBarCells = 24;
@@ -27,15 +29,16 @@ std::string FormatProgress(uint64_t done, uint64_t total, double seconds) {
     const double rate = seconds > 0 ? done / seconds : 0;
     char text[128];
     if (total == 0) {
-        std::snprintf(text, sizeof text, "%llu frames  %.1f fps", static_cast<unsigned long long>(done), rate);
+        std::snprintf(text, sizeof text, "%s  %.1f fps", Counted(done, "frame").c_str(), rate);
         return text;
     }
     const uint64_t shown = done < total ? done : total;
     const int filled = static_cast<int>(shown * kBarCells / total);
     const std::string bar = std::string(filled, '#') + std::string(kBarCells - filled, '.');
     const std::string left = rate > 0 ? TimeText((total - shown) / rate) + " left" : "";
-    std::snprintf(text, sizeof text, "[%s] %llu/%llu frames  %.1f fps  %s", bar.c_str(),
-                  static_cast<unsigned long long>(shown), static_cast<unsigned long long>(total), rate, left.c_str());
+    // The noun goes with the total: "0/1 frame", "1/2 frames".
+    std::snprintf(text, sizeof text, "[%s] %llu/%s  %.1f fps  %s", bar.c_str(), static_cast<unsigned long long>(shown),
+                  Counted(total, "frame").c_str(), rate, left.c_str());
     return text;
 }
 

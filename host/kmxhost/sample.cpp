@@ -158,8 +158,11 @@ int RunSample(const Arguments& arguments) {
         Complain(SaveError(saved, sheetPath));
         return kExitFailed;
     }
-    std::printf("%d frames in %s/frame-00.png ... %s\n", clip.written, folder.c_str(),
-                FramePath(folder, clip.written - 1).c_str());
+    if (clip.written == 1)
+        std::printf("1 frame in %s\n", FramePath(folder, 0).c_str());
+    else
+        std::printf("%d frames in %s ... %s\n", clip.written, FramePath(folder, 0).c_str(),
+                    FramePath(folder, clip.written - 1).c_str());
     std::printf("contact sheet (source first, then each frame): %s\n", sheetPath.c_str());
     return 0;
 }

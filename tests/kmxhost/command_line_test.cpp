@@ -1,10 +1,12 @@
 // SPDX-FileCopyrightText: 2026 The mirror.kmx developers
 // SPDX-License-Identifier: GPL-2.0-or-later
 
-// The command line every command shares: what is taken, and each error naming its word.
+// The command line every command shares: what is taken, and each error naming its word; the
+// progress line and the counts kmxhost prints.
 #include <gtest/gtest.h>
 
 #include "host/kmxhost/command_line.h"
+#include "host/kmxhost/counted.h"
 #include "host/kmxhost/progress.h"
 #include "host/kmxhost/render/numbered_names.h"
 
@@ -133,6 +135,24 @@ TEST(Progress, LineWithAndWithoutATotal) {
     // More seconds left than 32 bits hold.
     EXPECT_EQ(FormatProgress(1, uint64_t{1} << 40, 1.0),
               "[........................] 1/1099511627776 frames  1.0 fps  305419896:36:15 left");
+}
+
+// One frame is "1 frame"; the bar's noun follows the total, as in "1/2 frames".
+TEST(Progress, OneFrameIsSingular) {
+    EXPECT_EQ(FormatProgress(1, 0, 1.0), "1 frame  1.0 fps");
+    EXPECT_EQ(FormatProgress(0, 0, 1.0), "0 frames  0.0 fps");
+    EXPECT_EQ(FormatProgress(1, 1, 1.0), "[########################] 1/1 frame  1.0 fps  0:00 left");
+    EXPECT_EQ(FormatProgress(0, 1, 0.0), "[........................] 0/1 frame  0.0 fps  ");
+    EXPECT_EQ(FormatProgress(1, 2, 1.0), "[############............] 1/2 frames  1.0 fps  0:01 left");
+}
+
+TEST(Counted, OneIsSingularAndEveryOtherCountPlural) {
+    const std::pair<long long, const char*> cases[] = {
+        {0, "0 frames"}, {1, "1 frame"}, {2, "2 frames"}, {11, "11 frames"}, {21, "21 frames"}, {-1, "-1 frames"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Counted(c.first, "frame"), c.second) << c.first;
+    EXPECT_EQ(Counted(uint64_t{1}, "check"), "1 check");
+    EXPECT_EQ(Counted(size_t{3}, "message"), "3 messages");
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <atomic>
 #include <cstdio>
 
+#include "host/kmxhost/counted.h"
+
 namespace {
 
 // Set on the thread the system starts for the control event, read by the render loop.
@@ -26,6 +28,5 @@ void CatchInterrupt() { SetConsoleCtrlHandler(OnControl, TRUE); }
 bool Interrupted() { return g_interrupted; }
 
 void ReportInterrupted(unsigned long long framesWritten) {
-    std::fprintf(stderr, "kmxhost: interrupted: %llu frame%s written whole\n", framesWritten,
-                 framesWritten == 1 ? "" : "s");
+    std::fprintf(stderr, "kmxhost: interrupted: %s written whole\n", Counted(framesWritten, "frame").c_str());
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host/kmxhost/commands.h"
+#include "host/kmxhost/counted.h"
 #include "host/kmxhost/picture.h"
 #include "host/kmxhost/progress.h"
 #include "host/kmxhost/whole_file.h"
@@ -136,8 +137,11 @@ int RenderFrames(const RenderJob& job, uint32_t count, const Picture& first, Sou
         ReportInterrupted(time);
         return kExitInterrupted;
     }
-    std::printf("%u frames in %s ... %s\n", count, RenderedFramePath(job.folder, 0).c_str(),
-                RenderedFramePath(job.folder, count - 1).c_str());
+    if (count == 1)
+        std::printf("1 frame in %s\n", RenderedFramePath(job.folder, 0).c_str());
+    else
+        std::printf("%u frames in %s ... %s\n", count, RenderedFramePath(job.folder, 0).c_str(),
+                    RenderedFramePath(job.folder, count - 1).c_str());
     return 0;
 }
 
@@ -187,7 +191,7 @@ int RenderSequence(const RenderJob& job) {
         }
     }
     if (job.frames != 0 && count < job.frames) {
-        Complain("only " + std::to_string(count) + " pictures from " + names.Name(start) + ", not " +
+        Complain("only " + Counted(count, "picture") + " from " + names.Name(start) + ", not " +
                  std::to_string(job.frames));
         return kExitFailed;
     }

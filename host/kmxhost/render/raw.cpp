@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/kmxhost/commands.h"
+#include "host/kmxhost/counted.h"
 #include "host/kmxhost/progress.h"
 #include "interrupt.h"
 #include "module_render.h"
@@ -80,7 +81,7 @@ int RenderRaw(const RenderJob& job) {
     }
     bool interrupted = exitCode == 0 && Interrupted();
     if (exitCode == 0 && !interrupted && job.frames != 0 && time < job.frames) {
-        error = "standard input ended after " + std::to_string(time) + " of " + std::to_string(job.frames) + " frames";
+        error = "standard input ended after " + std::to_string(time) + " of " + Counted(job.frames, "frame");
         exitCode = kExitFailed;
     }
     std::string endError;

@@ -48,6 +48,8 @@ std::string RenderedFramePath(const std::string& folder, uint32_t index) {
 }
 
 int RunRender(const Arguments& arguments) {
+    // From the start: a Ctrl-C while the module loads still ends the render as one, with 130.
+    CatchInterrupt();
     CommandLine line;
     if (!ParseArguments("render", arguments, kRenderOptions, 1, &line)) return kExitUsage;
     auto wrong = [](const std::string& text) {
@@ -87,7 +89,6 @@ int RunRender(const Arguments& arguments) {
         return kExitFailed;
     }
     job.module = &module;
-    CatchInterrupt();
     job.progress = line.Has("--progress") || (!line.Has("--quiet") && _isatty(_fileno(stderr)));
     if (!raw) {
         job.input = line.positionals[0];

@@ -5,6 +5,7 @@
 // report through the host's messageProc.
 #include <cstring>
 
+#include "host/kmxhost/counted.h"
 #include "frames.h"
 #include "module/interface/kmx32.h"
 #include "validate.h"
@@ -62,17 +63,17 @@ void CheckActions(ModuleUnderTest* m, Report* report) {
     report->Check("frames at every time of the clip: answer 1, allocate nothing, leave the source and the guards",
                   frames && blocks.AllocationCalls() == calls && clip.pair.src.memory == source &&
                       clip.pair.dst.GuardsIntact(),
-                  Format("%ld allocation calls", blocks.AllocationCalls() - calls));
+                  Counted(blocks.AllocationCalls() - calls, "allocation call"));
     const int end = clip.Act(module, kActionEnd);
     report->Check("end: answers 1 and releases every block begin took", end == 1 && blocks.Live() == liveBefore,
-                  Format("result %d, %ld blocks live", end, blocks.Live() - liveBefore));
+                  Format("result %d, %s live", end, Counted(blocks.Live() - liveBefore, "block").c_str()));
 
     Clip idle(*m);
     const std::vector<uint8_t> dst = idle.pair.dst.memory;
     const int frame = idle.Act(module, kActionFrame, 3), endWithout = idle.Act(module, kActionEnd);
     report->Check("frame and end with instance 0: answer 0, show nothing, write nothing",
                   frame == 0 && endWithout == 0 && g_shown.empty() && idle.pair.dst.memory == dst,
-                  Format("results %d and %d, %zu messages", frame, endWithout, g_shown.size()));
+                  Format("results %d and %d, %s", frame, endWithout, Counted(g_shown.size(), "message").c_str()));
 
     Clip starved(*m);
     starved.record.instance = reinterpret_cast<RowTables*>(&starved);  // what the host's record held
@@ -87,7 +88,7 @@ void CheckActions(ModuleUnderTest* m, Report* report) {
                   "instance",
                   oom == 0 && g_shown == expected && starved.record.instance == reinterpret_cast<RowTables*>(&starved) &&
                       blocks.Live() == liveAtStarvedBegin,
-                  Format("result %d, %zu messages", oom, g_shown.size()));
+                  Format("result %d, %s", oom, Counted(g_shown.size(), "message").c_str()));
     g_shown.clear();
 
     // Compare: equal options at times 0 and 0, different ones at 0 and 9 (unless the module's

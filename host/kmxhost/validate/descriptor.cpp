@@ -5,6 +5,7 @@
 // that must read nothing.
 #include <cstring>
 
+#include "host/kmxhost/counted.h"
 #include "frames.h"
 #include "validate.h"
 
@@ -94,7 +95,7 @@ void CheckSampleClip(ModuleUnderTest* m, Report* report) {
     report->Check("kmGetInfo 1: hands the host library a parameter callback and a render procedure",
                   handed.paramProc && handed.renderProc);
     report->Check("kmGetInfo 1: the sample clip renders", result == 1 && frames.count > 0,
-                  Format("result %d, %d frames", result, frames.count));
+                  Format("result %d, %s", result, Counted(frames.count, "frame").c_str()));
     m->paramProc = handed.paramProc;
     m->renderProc = handed.renderProc;
 

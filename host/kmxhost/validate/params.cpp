@@ -5,6 +5,7 @@
 // interpolation every module shares, operation codes it must ignore.
 #include <cstring>
 
+#include "host/kmxhost/counted.h"
 #include "frames.h"
 #include "validate.h"
 
@@ -42,7 +43,7 @@ void CheckParamCallback(ModuleUnderTest* m, Report* report) {
     report->Check("allocate: answers 1 with a zero-filled block of paramSize bytes, locked, from the global heap",
                   allocated == 1 && block && IsLockedGlobalBlock(block, size), Format("result %d", allocated));
     report->Check("allocate: the block is one of the module's global blocks", blocks.Live() == liveBefore + 1,
-                  Format("%ld blocks live", blocks.Live() - liveBefore));
+                  Counted(blocks.Live() - liveBefore, "block") + " live");
     if (block) {
         ParamBlock* const freed = block;
         const int r = proc(kParamFree, 0, &block, nullptr, nullptr);

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "host/kmxhost/commands.h"
+#include "host/kmxhost/counted.h"
 #include "inspect/heap_check.h"
 
 namespace {
@@ -20,7 +21,7 @@ LONG WINAPI ReportCrash(EXCEPTION_POINTERS* exception) {
     std::printf("  FAIL  %s: the module crashed (exception 0x%08lx at %p)\n", g_group,
                 static_cast<unsigned long>(exception->ExceptionRecord->ExceptionCode),
                 exception->ExceptionRecord->ExceptionAddress);
-    std::printf("verdict: FAIL, crashed after %d checks\n", g_report ? g_report->Checks() : 0);
+    std::printf("verdict: FAIL, crashed after %s\n", Counted(g_report ? g_report->Checks() : 0, "check").c_str());
     std::fflush(stdout);
     ExitProcess(1);
 }
@@ -80,7 +81,7 @@ int RunValidate(const Arguments& arguments) {
     report.Group("exports and imports");
     CheckPeTables(&module, &report);
     if (!module.module.handle) {
-        std::printf("verdict: FAIL, the module could not be loaded (%d checks, %d failed)\n", report.Checks(),
+        std::printf("verdict: FAIL, the module could not be loaded (%s, %d failed)\n", Counted(report.Checks(), "check").c_str(),
                     report.Failures());
         return 1;
     }
@@ -106,6 +107,7 @@ int RunValidate(const Arguments& arguments) {
     }
 
     const bool passed = report.Failures() == 0;
-    std::printf("verdict: %s, %d checks, %d failed\n", passed ? "PASS" : "FAIL", report.Checks(), report.Failures());
+    std::printf("verdict: %s, %s, %d failed\n", passed ? "PASS" : "FAIL", Counted(report.Checks(), "check").c_str(),
+                report.Failures());
     return passed ? 0 : 1;
 }

@@ -61,6 +61,14 @@ std::string Folder() {
     return ScratchFolder(std::string(test->test_suite_name()) + "." + test->name());
 }
 
+// A console program's text on standard output: its line ends come as \r\n.
+std::string TextOf(const std::string& out) {
+    std::string text;
+    for (char c : out)
+        if (c != '\r') text.push_back(c);
+    return text;
+}
+
 bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 void WriteText(const std::string& path, const std::string& text) {
@@ -132,6 +140,7 @@ TEST(RawStream, EndingEarlyKeepsTheWholeFramesBeforeIt) {
         {"", whole.size() - 1000, 3, "kmxhost: standard input ends inside frame 3 (980 of 1980 bytes); it is not written\n"},
         {"--frames 3", 2 * frameBytes, 2, "kmxhost: standard input ended after 2 of 3 frames\n"},
         {"--frames 4", 3 * frameBytes + 10, 3, "kmxhost: standard input ends inside frame 3 (10 of 1980 bytes); it is not written\n"},
+        {"--frames 1", 0, 0, "kmxhost: standard input ended after 0 of 1 frame\n"},
     };
     for (const Case& c : cases) {
         const ProgramRun run =
@@ -303,6 +312,7 @@ TEST(Pictures, OneFrameShowsTheFirstKey) {
     WritePng(folder + "\\in.png", sources[0]);
     const ProgramRun run = RunKmxhost("render " + folder + "\\in.png --frames 1 --key 0:h:4 --key 5:v:9 --out " + folder);
     EXPECT_EQ(run.exitCode, 0u) << run.err;
+    EXPECT_EQ(TextOf(run.out), "1 frame in " + folder + "/frame-0000.png\n");
     TestFrame written(1, 1);
     ASSERT_TRUE(ReadPng(folder + "\\frame-0000.png", &written));
     EXPECT_TRUE(SamePicture(written, Expected(sources[0], {0, 4})));
@@ -452,14 +462,6 @@ TEST(BadInput, OneLineAndNothingWritten) {
         EXPECT_EQ(run.out, "") << c.arguments;
         EXPECT_FALSE(Exists(out)) << c.arguments;
     }
-}
-
-// A console program's text on standard output: its line ends come as \r\n.
-std::string TextOf(const std::string& out) {
-    std::string text;
-    for (char c : out)
-        if (c != '\r') text.push_back(c);
-    return text;
 }
 
 // Help goes to standard output with exit code 0, however it is asked for.

@@ -8,8 +8,9 @@
 # - Ctrl-C: SIGINT to the render's whole process group, as a terminal sends it, on raw frames
 #   from a feeder, on one picture over many frames, and on a whole ffmpeg pipeline. The render
 #   stops with exit code 130, ends its progress line, says how many frames it wrote, and those
-#   frames are whole. The feeder ignores SIGINT, so that the render ends by the interruption,
-#   not by the end of its input.
+#   frames are whole. The raw feeder ignores SIGINT, so that the render ends by the
+#   interruption, not by the end of its input; another sends half a frame at SIGINT and ends,
+#   which is still an interruption, not a stream cut short.
 # - Writes that fail: a file-size limit (the write refused, or the process killed by SIGXFSZ),
 #   a reader that closes the pipe, a closed standard output. Each names the system's reason,
 #   and no cut frame is left under a frame's name.
@@ -52,6 +53,14 @@ start_case() {
         { "$wine_run" "$kmxhost" render --raw 16x8 --progress --key 0:h:4 >"$work/raw.out" 2>"$err"
           echo $? >"$status"; } &
       ;;
+    cut)
+      # A feeder that, at Ctrl-C, sends half a frame and ends, as an ffmpeg cut off mid-frame
+      # does: a second later, as Wine sets kmxhost's interruption on a thread of its own.
+      ( trap 'head -c $((frame_bytes / 2)) /dev/zero; sleep 1; exit 0' INT
+        while head -c $frame_bytes /dev/zero; do sleep 0.05; done ) |
+        { "$wine_run" "$kmxhost" render --raw 16x8 --progress --key 0:h:4 >"$work/cut.out" 2>"$err"
+          echo $? >"$status"; } &
+      ;;
     picture)
       { "$wine_run" "$kmxhost" render "$work/small.png" --frames 100000 --progress --key 0:h:4 \
           --out "$work/picture" 2>"$err"; echo $? >"$status"; } &
@@ -67,7 +76,7 @@ start_case() {
   set +m
 }
 
-for name in raw picture pipeline; do
+for name in raw cut picture pipeline; do
   err="$work/$name.err"
   start_case $name
   # The process group from /proc (state, parent and group follow the command's name).
@@ -101,10 +110,10 @@ for name in raw picture pipeline; do
   fi
   [ "$frames" -ge 1 ] || fail "$name: no frame written before the interruption"
   case $name in
-    raw)
-      written=$(stat -c %s "$work/raw.out")
+    raw | cut)
+      written=$(stat -c %s "$work/$name.out")
       [ "$written" -eq $((frames * frame_bytes)) ] ||
-        fail "raw: $frames frames said, $written bytes written ($frame_bytes a frame)"
+        fail "$name: $frames frames said, $written bytes written ($frame_bytes a frame)"
       ;;
     picture)
       pngs=$(find "$work/picture" -name 'frame-*.png' | wc -l)
@@ -124,7 +133,7 @@ for name in raw picture pipeline; do
   if [ $name != pipeline ]; then
     before=$(line_before "$err")
     case $before in
-      *"$frames/"*" frames"* | *"$frames frames"*) ;;
+      *"$frames/"*" frame"* | *"$frames frame"*) ;;
       *) fail "$name: the progress line before the message does not end at $frames frames: \"$before\"" ;;
     esac
   fi
@@ -181,6 +190,9 @@ check_write "reader gone" "${PIPESTATUS[0]}" 1 "$work/gone.err" \
   "kmxhost: cannot write to standard output: the pipe was closed (the program reading it has ended)"
 "$wine_run" "$kmxhost" render --raw 16x8 --key 0:h:4 <"$work/frames.raw" 2>"$work/closed.err" >&-
 check_write "closed output" $? 1 "$work/closed.err" "kmxhost: cannot write to standard output: it is closed"
+# wine-run hands its own standard input on, and a closed one as closed.
+"$wine_run" "$kmxhost" render --raw 16x8 --key 0:h:4 2>"$work/no-input.err" <&-
+check_write "closed input" $? 1 "$work/no-input.err" "kmxhost: cannot read standard input at frame 0"
 # Frames larger than the output's buffer go out one by one: the frame that failed is named.
 head -c $((800 * 600 * 3 * 3)) /dev/urandom >"$work/large.raw"
 "$wine_run" "$kmxhost" render --raw 800x600 --key 0:h:4 <"$work/large.raw" 2>"$work/gone-large.err" | head -c 10 >/dev/null
