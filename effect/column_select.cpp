@@ -24,6 +24,7 @@ bool PlanUsesChunks(const ColumnPlan& plan) {
 ColumnKernel SelectColumnKernel(ColumnPlan* plan, int32_t width, int32_t pixelBytes, int32_t size) {
     for (size_t i = 0; i + 1 < kColumnPathCount; ++i) {
         if (!kColumnPaths[i].supported()) continue;
+        if (kColumnPaths[i].pixelBytes != 0 && kColumnPaths[i].pixelBytes != pixelBytes) continue;
         const ColumnKernel kernel = PrepareColumns(kColumnPaths[i], plan, width, pixelBytes, size);
         if (PlanUsesChunks(*plan)) return kernel;
     }
