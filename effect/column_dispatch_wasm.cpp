@@ -16,7 +16,7 @@ ColumnKernel ScalarKernel(ColumnMode) { return ScalarColumnsRow; }
 const ColumnPath kColumnPaths[] = {
 #if defined(__wasm_simd128__)
     {"wasm_dword_bands", 16, Always, WasmDwordBandsColumnKernel, 4, true},
-    {"wasm_rgb_bands", 16, Always, WasmRgbColumnKernel, 1, true, 3},
+    {"wasm_rgb_bands", 16, Always, WasmRgbBandsColumnKernel, 1, true, 3},
     {"wasm_dwords", 16, Always, WasmDwordColumnKernel, 4, true},
     {"wasm_simd128", 16, Always, WasmSimdColumnKernel, 1, false},
 #endif

@@ -51,4 +51,4 @@ ColumnKernel VbmiColumnKernel(ColumnMode mode);
 ColumnKernel WasmDwordColumnKernel(ColumnMode mode);
 ColumnKernel WasmSimdColumnKernel(ColumnMode mode);
 ColumnKernel WasmDwordBandsColumnKernel(ColumnMode mode);
-ColumnKernel WasmRgbColumnKernel(ColumnMode mode);
+ColumnKernel WasmRgbBandsColumnKernel(ColumnMode mode);

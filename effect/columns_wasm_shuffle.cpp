@@ -62,7 +62,9 @@ struct RgbChunk {
 
 // The inner bands, one band further on each time. kChunks > 0: that many chunks a band, as
 // straight code whose offsets are constants of the loads and stores; 0: the frame's count, two
-// chunks a turn. WebAssembly has no prefetch, and the engine's read-ahead distance is not read.
+// chunks a turn. WebAssembly has no prefetch; loads of a byte a line 2 KB ahead, and rows
+// gathered in the cache and then copied out whole, both made 4K frames slower, so the plan's
+// read-ahead distance is not read.
 template <class Chunk, int kChunks>
 void InnerBands(const ColumnPlan& plan, const uint8_t* src, uint8_t* dst) {
     constexpr ptrdiff_t kUnit = Chunk::kUnitBytes, kStep = Chunk::kStepBytes;
@@ -110,4 +112,6 @@ ColumnKernel WasmDwordBandsColumnKernel(ColumnMode mode) {
     return mode == ColumnMode::kRuns ? RunsRow<DwordChunk> : ScalarColumnsRow;
 }
 
-ColumnKernel WasmRgbColumnKernel(ColumnMode mode) { return mode == ColumnMode::kRuns ? RunsRow<RgbChunk> : ScalarColumnsRow; }
+ColumnKernel WasmRgbBandsColumnKernel(ColumnMode mode) {
+    return mode == ColumnMode::kRuns ? RunsRow<RgbChunk> : ScalarColumnsRow;
+}

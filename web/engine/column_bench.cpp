@@ -28,6 +28,9 @@ MIRROR_EXPORT int mirror_columns_through(uint32_t path, const uint8_t* src, uint
     ColumnPlan plan;
     const ColumnKernel kernel = PrepareColumns(chosen, &plan, width, pixelBytes, bandSize);
     const ptrdiff_t rowBytes = static_cast<ptrdiff_t>(width) * pixelBytes;
+    // As MirrorColumns plans frames from beyond the second-level cache: the paths that read
+    // ahead do so here too.
+    if (static_cast<uint64_t>(rowBytes) * static_cast<uint64_t>(height) >= (uint64_t{4} << 20)) plan.prefetchBytes = 2048;
     for (int32_t row = 0; row < height; ++row) kernel(plan, src + row * rowBytes, dst + row * rowBytes);
     return PlanUsesChunks(plan) ? 1 : 0;
 }
