@@ -25,6 +25,7 @@ ColumnKernel SelectColumnKernel(ColumnPlan* plan, int32_t width, int32_t pixelBy
     for (size_t i = 0; i + 1 < kColumnPathCount; ++i) {
         if (!kColumnPaths[i].supported()) continue;
         if (kColumnPaths[i].pixelBytes != 0 && kColumnPaths[i].pixelBytes != pixelBytes) continue;
+        if (kColumnPaths[i].bandSize != 0 && kColumnPaths[i].bandSize != size) continue;
         const ColumnKernel kernel = PrepareColumns(kColumnPaths[i], plan, width, pixelBytes, size);
         if (PlanUsesChunks(*plan)) return kernel;
     }

@@ -60,6 +60,46 @@ struct RgbChunk {
     }
 };
 
+// Bands of 2 pixels: pixel x shows x - 1 when x is even and itself when odd, so from pixel 1 on
+// the output is every odd pixel twice, and a chunk needs a single load. Pixel 0 keeps its own.
+// 4-byte pixels: 4 a chunk, pixels 0 and 2 of the load each twice.
+struct DwordPairs {
+    static constexpr ptrdiff_t kPixelBytes = 4;
+    static constexpr ptrdiff_t kStep = 8;   // pixels a turn
+    static constexpr ptrdiff_t kReach = 8;  // pixels a turn reads and writes from its first
+    static void Gather(uint8_t* dst, const uint8_t* src) {
+        const v128_t first = wasm_v128_load(src), second = wasm_v128_load(src + 16);
+        wasm_v128_store(dst, wasm_i32x4_shuffle(first, first, 0, 0, 2, 2));
+        wasm_v128_store(dst + 16, wasm_i32x4_shuffle(second, second, 0, 0, 2, 2));
+    }
+};
+
+// 3-byte pixels: 5 a chunk, two chunks a turn. The first starts at an odd pixel and reads its
+// load from there; the second starts at an even one, whose source is the pixel before it, and
+// reads from that. Each chunk's 16th byte is written again by the next chunk or the row's end.
+struct RgbPairs {
+    static constexpr ptrdiff_t kPixelBytes = 3;
+    static constexpr ptrdiff_t kStep = 10;
+    static constexpr ptrdiff_t kReach = 11;  // the second chunk's store ends at byte 31
+    static void Gather(uint8_t* dst, const uint8_t* src) {
+        const v128_t first = wasm_v128_load(src), second = wasm_v128_load(src + 12);
+        wasm_v128_store(dst, wasm_i8x16_swizzle(first, wasm_i8x16_const(0, 1, 2, 0, 1, 2, 6, 7, 8, 6, 7, 8, 12, 13, 14, 12)));
+        wasm_v128_store(dst + 15,
+                        wasm_i8x16_swizzle(second, wasm_i8x16_const(0, 1, 2, 6, 7, 8, 6, 7, 8, 12, 13, 14, 12, 13, 14, kNone)));
+    }
+};
+
+// Band size 2 of the frame's plan (periodic or not: only its band rule for the row's ends is read).
+template <class Pairs>
+void PairsRow(const ColumnPlan& plan, const uint8_t* src, uint8_t* dst) {
+    constexpr ptrdiff_t p = Pairs::kPixelBytes;
+    const ptrdiff_t width = plan.width;
+    ptrdiff_t x = 1;
+    for (; x + Pairs::kReach <= width; x += Pairs::kStep) Pairs::Gather(dst + p * x, src + p * x);
+    MapPixels(plan, src, dst, 0, 1);
+    MapPixels(plan, src, dst, x, width);
+}
+
 // The inner bands, one band further on each time. kChunks > 0: that many chunks a band, as
 // straight code whose offsets are constants of the loads and stores; 0: the frame's count, two
 // chunks a turn. WebAssembly has no prefetch; loads of a byte a line 2 KB ahead, and rows
@@ -110,6 +150,14 @@ void RunsRow(const ColumnPlan& plan, const uint8_t* src, uint8_t* dst) {
 
 ColumnKernel WasmDwordBandsColumnKernel(ColumnMode mode) {
     return mode == ColumnMode::kRuns ? RunsRow<DwordChunk> : ScalarColumnsRow;
+}
+
+ColumnKernel WasmDwordPairsColumnKernel(ColumnMode mode) {
+    return mode == ColumnMode::kPeriodic ? PairsRow<DwordPairs> : ScalarColumnsRow;
+}
+
+ColumnKernel WasmRgbPairsColumnKernel(ColumnMode mode) {
+    return mode == ColumnMode::kPeriodic ? PairsRow<RgbPairs> : ScalarColumnsRow;
 }
 
 ColumnKernel WasmRgbBandsColumnKernel(ColumnMode mode) {

@@ -155,7 +155,8 @@ describe('every column path of the SIMD module', () => {
       }
       assert.deepEqual(failures, []);
       // Every vector path that takes this pixel size took frames in its own chunks.
-      const expectedPaths = pixelBytes === 4 ? ['wasm_dword_bands', 'wasm_dwords', 'wasm_simd128'] : ['wasm_rgb_bands', 'wasm_simd128'];
+      const expectedPaths = pixelBytes === 4 ? ['wasm_dword_pairs', 'wasm_dword_bands', 'wasm_dwords', 'wasm_simd128']
+        : ['wasm_rgb_pairs', 'wasm_rgb_bands', 'wasm_simd128'];
       assert.deepEqual(Object.keys(chunked).sort(), expectedPaths.sort());
     });
 });

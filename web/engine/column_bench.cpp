@@ -19,12 +19,13 @@ MIRROR_EXPORT const char* mirror_column_path_name(uint32_t path) {
 // A top-down frame of packed rows through path `path`, as MirrorRenderProc runs its column
 // pass: 1 when the path's chunks took the frame, 0 when its plan left the frame to scalar code
 // (which it then rendered, so dst is the effect either way), -1 for a path the module lacks or
-// a frame of the wrong pixel size for it.
+// a frame of a pixel or band size it does not take.
 MIRROR_EXPORT int mirror_columns_through(uint32_t path, const uint8_t* src, uint8_t* dst, int32_t width,
                                          int32_t height, int32_t pixelBytes, int32_t bandSize) {
     if (path >= kColumnPathCount || width < 1 || height < 0 || pixelBytes < 1) return -1;
     const ColumnPath& chosen = kColumnPaths[path];
     if (chosen.pixelBytes != 0 && chosen.pixelBytes != pixelBytes) return -1;
+    if (chosen.bandSize != 0 && chosen.bandSize != bandSize) return -1;
     ColumnPlan plan;
     const ColumnKernel kernel = PrepareColumns(chosen, &plan, width, pixelBytes, bandSize);
     const ptrdiff_t rowBytes = static_cast<ptrdiff_t>(width) * pixelBytes;
