@@ -98,8 +98,9 @@ describe('every width', () => {
 
 // The engine takes one path a frame, so through the page the paths that newer ones took over
 // from (kept for the benchmark) would go untested. Each vector path of the SIMD module through
-// its bench entry, over the width sweep, against the native engine; the result starts as
-// poison, so that a byte a kernel leaves unwritten shows.
+// its bench entry, over the width sweep, against the native engine; the result and 64 bytes
+// after it start as poison, so that a byte a kernel leaves unwritten, or writes past the
+// frame, shows.
 describe('every column path of the SIMD module', () => {
   // Besides the sweep's: bands of 1 to 5 chunks in the runs kernels with straight code (4-byte
   // pixels: 4-7, 8-11, 12-15, 16-19, 20-23; 3-byte: 6-10, 11-15, 16-20, 21-25, 26-30), at
@@ -128,18 +129,20 @@ describe('every column path of the SIMD module', () => {
           })();
           const e = window.pathModule;
           const frame = Uint8Array.from(atob(packed), (c) => c.charCodeAt(0));
-          const src = e.mirror_alloc(frame.length), dst = e.mirror_alloc(frame.length);
+          const GUARD = 64;
+          const src = e.mirror_alloc(frame.length), dst = e.mirror_alloc(frame.length + GUARD);
           const out = [];
           for (let path = 0; path + 1 < e.mirror_column_path_count(); ++path) {
             const at = e.mirror_column_path_name(path), memory = new Uint8Array(e.memory.buffer);
             const name = new TextDecoder().decode(memory.subarray(at, memory.indexOf(0, at)));
             for (const size of bands) {
               new Uint8Array(e.memory.buffer, src, frame.length).set(frame);
-              new Uint8Array(e.memory.buffer, dst, frame.length).fill(0xa5);
+              new Uint8Array(e.memory.buffer, dst, frame.length + GUARD).fill(0xa5);
               const result = e.mirror_columns_through(path, src, dst, width, height, pixelBytes, size);
               if (result < 0) continue;
-              const bytes = new Uint8Array(e.memory.buffer, dst, frame.length);
-              out.push({ name, size, result, frame: btoa(String.fromCharCode(...bytes)) });
+              const bytes = new Uint8Array(e.memory.buffer, dst, frame.length + GUARD);
+              const guardKept = bytes.subarray(frame.length).every((byte) => byte === 0xa5);
+              out.push({ name, size, result, guardKept, frame: btoa(String.fromCharCode(...bytes.subarray(0, frame.length))) });
             }
           }
           e.mirror_free(src);
@@ -148,9 +151,10 @@ describe('every column path of the SIMD module', () => {
         }, packed.toString('base64'), width, height, pixelBytes, PATH_BANDS);
         const expected = new Map(PATH_BANDS.map((size) =>
           [size, pixelsOf(nativeRender(reference, input, width, height, pixelBytes, true, size), width, height, pixelBytes)]));
-        for (const { name, size, result, frame } of got) {
+        for (const { name, size, result, guardKept, frame } of got) {
           if (result === 1) chunked[name] = (chunked[name] ?? 0) + 1;
           if (!Buffer.from(frame, 'base64').equals(expected.get(size))) failures.push(`${name} ${width} wide, band ${size}`);
+          if (!guardKept) failures.push(`${name} ${width} wide, band ${size}: wrote past the frame`);
         }
       }
       assert.deepEqual(failures, []);
