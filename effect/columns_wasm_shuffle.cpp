@@ -62,30 +62,37 @@ struct RgbChunk {
 
 // Bands of 2 pixels: pixel x shows x - 1 when x is even and itself when odd, so from pixel 1 on
 // the output is every odd pixel twice, and a chunk needs a single load. Pixel 0 keeps its own.
-// 4-byte pixels: 4 a chunk, pixels 0 and 2 of the load each twice.
+// 4-byte pixels: 4 a chunk, pixels 0 and 2 of the load each twice; 4 chunks a turn.
 struct DwordPairs {
     static constexpr ptrdiff_t kPixelBytes = 4;
-    static constexpr ptrdiff_t kStep = 8;   // pixels a turn
-    static constexpr ptrdiff_t kReach = 8;  // pixels a turn reads and writes from its first
+    static constexpr ptrdiff_t kStep = 16;   // pixels a turn
+    static constexpr ptrdiff_t kReach = 16;  // pixels a turn reads and writes from its first
     static void Gather(uint8_t* dst, const uint8_t* src) {
-        const v128_t first = wasm_v128_load(src), second = wasm_v128_load(src + 16);
-        wasm_v128_store(dst, wasm_i32x4_shuffle(first, first, 0, 0, 2, 2));
-        wasm_v128_store(dst + 16, wasm_i32x4_shuffle(second, second, 0, 0, 2, 2));
+#pragma clang loop unroll(full)
+        for (int i = 0; i < 64; i += 16) {
+            const v128_t v = wasm_v128_load(src + i);
+            wasm_v128_store(dst + i, wasm_i32x4_shuffle(v, v, 0, 0, 2, 2));
+        }
     }
 };
 
-// 3-byte pixels: 5 a chunk, two chunks a turn. The first starts at an odd pixel and reads its
-// load from there; the second starts at an even one, whose source is the pixel before it, and
-// reads from that. Each chunk's 16th byte is written again by the next chunk or the row's end.
+// 3-byte pixels: 5 a chunk, chunks in pairs, two pairs a turn. The first of a pair starts at an
+// odd pixel and reads its load from there; the second starts at an even one, whose source is
+// the pixel before it, and reads from that. Each chunk's 16th byte is written again by the
+// next chunk or the row's end.
 struct RgbPairs {
     static constexpr ptrdiff_t kPixelBytes = 3;
-    static constexpr ptrdiff_t kStep = 10;
-    static constexpr ptrdiff_t kReach = 11;  // the second chunk's store ends at byte 31
+    static constexpr ptrdiff_t kStep = 20;
+    static constexpr ptrdiff_t kReach = 21;  // the last chunk's store ends at byte 61
     static void Gather(uint8_t* dst, const uint8_t* src) {
-        const v128_t first = wasm_v128_load(src), second = wasm_v128_load(src + 12);
-        wasm_v128_store(dst, wasm_i8x16_swizzle(first, wasm_i8x16_const(0, 1, 2, 0, 1, 2, 6, 7, 8, 6, 7, 8, 12, 13, 14, 12)));
-        wasm_v128_store(dst + 15,
-                        wasm_i8x16_swizzle(second, wasm_i8x16_const(0, 1, 2, 6, 7, 8, 6, 7, 8, 12, 13, 14, 12, 13, 14, kNone)));
+#pragma clang loop unroll(full)
+        for (int i = 0; i < 60; i += 30) {
+            const v128_t first = wasm_v128_load(src + i), second = wasm_v128_load(src + i + 12);
+            wasm_v128_store(dst + i,
+                            wasm_i8x16_swizzle(first, wasm_i8x16_const(0, 1, 2, 0, 1, 2, 6, 7, 8, 6, 7, 8, 12, 13, 14, 12)));
+            wasm_v128_store(dst + i + 15, wasm_i8x16_swizzle(second, wasm_i8x16_const(0, 1, 2, 6, 7, 8, 6, 7, 8, 12, 13,
+                                                                                       14, 12, 13, 14, kNone)));
+        }
     }
 };
 
@@ -146,20 +153,31 @@ void RunsRow(const ColumnPlan& plan, const uint8_t* src, uint8_t* dst) {
     column_rows::EdgeBands<Chunk>(plan, src, dst, plan.edgesBefore, plan.edgeCount, none, none);
 }
 
+// Both layouts of a pixel size in one function. V8 inlines a kernel as small as PairsRow into
+// the render loop's call, and there it ran at half its speed (Chromium 156, 4K frames, against
+// --no-wasm-inlining); this one is far above the size V8 inlines.
+template <class Chunk, class Pairs>
+void BandsOrPairsRow(const ColumnPlan& plan, const uint8_t* src, uint8_t* dst) {
+    if (plan.mode == ColumnMode::kRuns)
+        RunsRow<Chunk>(plan, src, dst);
+    else
+        PairsRow<Pairs>(plan, src, dst);
+}
+
 }  // namespace
 
 ColumnKernel WasmDwordBandsColumnKernel(ColumnMode mode) {
-    return mode == ColumnMode::kRuns ? RunsRow<DwordChunk> : ScalarColumnsRow;
+    return mode == ColumnMode::kRuns ? BandsOrPairsRow<DwordChunk, DwordPairs> : ScalarColumnsRow;
 }
 
 ColumnKernel WasmDwordPairsColumnKernel(ColumnMode mode) {
-    return mode == ColumnMode::kPeriodic ? PairsRow<DwordPairs> : ScalarColumnsRow;
+    return mode == ColumnMode::kPeriodic ? BandsOrPairsRow<DwordChunk, DwordPairs> : ScalarColumnsRow;
 }
 
 ColumnKernel WasmRgbPairsColumnKernel(ColumnMode mode) {
-    return mode == ColumnMode::kPeriodic ? PairsRow<RgbPairs> : ScalarColumnsRow;
+    return mode == ColumnMode::kPeriodic ? BandsOrPairsRow<RgbChunk, RgbPairs> : ScalarColumnsRow;
 }
 
 ColumnKernel WasmRgbBandsColumnKernel(ColumnMode mode) {
-    return mode == ColumnMode::kRuns ? RunsRow<RgbChunk> : ScalarColumnsRow;
+    return mode == ColumnMode::kRuns ? BandsOrPairsRow<RgbChunk, RgbPairs> : ScalarColumnsRow;
 }
