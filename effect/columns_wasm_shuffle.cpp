@@ -6,7 +6,8 @@
 // loads (V8 makes it one shufps), 3-byte ones two swizzles of constant masks whose unused lanes
 // have the top bit set, which V8 makes bare pshufbs without the saturating add that a mask it
 // cannot see needs. The inner bands' chunks are counted once a frame, so a band of a few
-// chunks runs as straight code. Built only into the SIMD module.
+// chunks runs as straight code. Bands of 2 pixels, too short for runs, have a pattern of their
+// own that needs one load a chunk. Built only into the SIMD module.
 #include <wasm_simd128.h>
 
 #include "column_kernels.h"
