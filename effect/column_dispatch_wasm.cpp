@@ -15,6 +15,10 @@ ColumnKernel ScalarKernel(ColumnMode) { return ScalarColumnsRow; }
 
 const ColumnPath kColumnPaths[] = {
 #if defined(__wasm_simd128__)
+    {"wasm_dword_pairs", 16, Always, WasmDwordPairsColumnKernel, 1, false, 4, 2},
+    {"wasm_rgb_pairs", 16, Always, WasmRgbPairsColumnKernel, 1, false, 3, 2},
+    {"wasm_dword_bands", 16, Always, WasmDwordBandsColumnKernel, 4, true},
+    {"wasm_rgb_bands", 16, Always, WasmRgbBandsColumnKernel, 1, true, 3},
     {"wasm_dwords", 16, Always, WasmDwordColumnKernel, 4, true},
     {"wasm_simd128", 16, Always, WasmSimdColumnKernel, 1, false},
 #endif

@@ -21,6 +21,8 @@ struct ColumnPath {
     ColumnKernel (*kernelFor)(ColumnMode mode);
     int32_t unitBytes = 1;  // 1: moves bytes, any pixel size; 4: moves whole 4-byte pixels only
     bool runsOnly = false;  // its shuffles are fixed: it plans runs, never the periodic masks
+    int32_t pixelBytes = 0;  // 0: frames of any pixel size; else its fixed shuffles take only these
+    int32_t bandSize = 0;    // 0: any band size; else the only one its fixed shuffles take
 };
 
 // Fastest first; the last, scalar, runs everywhere. A frame takes the first supported path
@@ -50,6 +52,10 @@ ColumnKernel Sse2DwordColumnKernel(ColumnMode mode);
 ColumnKernel Ssse3ColumnKernel(ColumnMode mode);
 ColumnKernel Avx512DwordColumnKernel(ColumnMode mode);
 ColumnKernel VbmiColumnKernel(ColumnMode mode);
-// The WebAssembly SIMD module's (columns_wasm_simd.cpp).
+// The WebAssembly SIMD module's (columns_wasm_simd.cpp, columns_wasm_shuffle.cpp).
 ColumnKernel WasmDwordColumnKernel(ColumnMode mode);
 ColumnKernel WasmSimdColumnKernel(ColumnMode mode);
+ColumnKernel WasmDwordBandsColumnKernel(ColumnMode mode);
+ColumnKernel WasmRgbBandsColumnKernel(ColumnMode mode);
+ColumnKernel WasmDwordPairsColumnKernel(ColumnMode mode);
+ColumnKernel WasmRgbPairsColumnKernel(ColumnMode mode);

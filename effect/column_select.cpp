@@ -29,6 +29,8 @@ ColumnKernel SelectColumnKernelFrom(const ColumnPath* paths, size_t count, Colum
                                     int32_t pixelBytes, int32_t size) {
     for (size_t i = 0; i + 1 < count; ++i) {
         if (!paths[i].supported()) continue;
+        if (paths[i].pixelBytes != 0 && paths[i].pixelBytes != pixelBytes) continue;
+        if (paths[i].bandSize != 0 && paths[i].bandSize != size) continue;
         const ColumnKernel kernel = PrepareColumns(paths[i], plan, width, pixelBytes, size);
         if (PlanUsesChunks(*plan)) return kernel;
     }

@@ -54,9 +54,10 @@ for (const flavour of ['simd', 'scalar']) {
 // As the native kernels' own tests sweep them: every width from 1 to 72 and a few past 255, the
 // band sizes where the vector plans change (periodic, runs, chunks of one pixel more or less),
 // against the native engine, in both modules at once.
+const WIDTHS = [...Array(72).keys()].map((i) => i + 1).concat([253, 254, 255, 256, 257, 260]);
+const SWEEP_BANDS = [2, 3, 4, 5, 6, 8, 10, 11, 16, 17, 33, 70, 100];
+
 describe('every width', () => {
-  const WIDTHS = [...Array(72).keys()].map((i) => i + 1).concat([253, 254, 255, 256, 257, 260]);
-  const SWEEP_BANDS = [2, 3, 4, 5, 6, 8, 10, 11, 16, 17, 33, 70, 100];
   const sessions = {};
   before(async () => {
     for (const flavour of ['simd', 'scalar']) {
@@ -92,6 +93,75 @@ describe('every width', () => {
         });
       }
       assert.deepEqual(failures, []);
+    });
+});
+
+// The engine takes one path a frame, so through the page the paths that newer ones took over
+// from (kept for the benchmark) would go untested. Each vector path of the SIMD module through
+// its bench entry, over the width sweep, against the native engine; the result and 64 bytes
+// after it start as poison, so that a byte a kernel leaves unwritten, or writes past the
+// frame, shows.
+describe('every column path of the SIMD module', () => {
+  // Besides the sweep's: bands of 1 to 5 chunks in the runs kernels with straight code (4-byte
+  // pixels: 4-7, 8-11, 12-15, 16-19, 20-23; 3-byte: 6-10, 11-15, 16-20, 21-25, 26-30), at
+  // both ends of each count, and an even count in the loop (24, 31).
+  const PATH_BANDS = [...new Set([...SWEEP_BANDS, 7, 9, 12, 15, 19, 20, 21, 23, 24, 25, 26, 30, 31])];
+  let session;
+  before(async () => {
+    session = await openBrowser();
+    await session.open();
+  });
+  after(() => session?.close());
+
+  for (const pixelBytes of [4, 3])
+    test(`${pixelBytes * 8}-bit rows of 3, widths 1 to 72 and 253 to 260, bands ${PATH_BANDS.join(' ')}`, async () => {
+      const failures = [], chunked = {};
+      for (const width of WIDTHS) {
+        const height = 3, stride = (width * pixelBytes + 3) & ~3;
+        const input = noise(stride * height, width * 257 + pixelBytes);
+        const packed = pixelsOf(input, width, height, pixelBytes);
+        const got = await session.page.evaluate(async (packed, width, height, pixelBytes, bands) => {
+          window.pathModule ??= await (async () => {
+            const bytes = await (await fetch('mirror-simd.wasm')).arrayBuffer();
+            const { instance } = await WebAssembly.instantiate(bytes, { env: { emscripten_notify_memory_growth() {} } });
+            instance.exports._initialize();
+            return instance.exports;
+          })();
+          const e = window.pathModule;
+          const frame = Uint8Array.from(atob(packed), (c) => c.charCodeAt(0));
+          const GUARD = 64;
+          const src = e.mirror_alloc(frame.length), dst = e.mirror_alloc(frame.length + GUARD);
+          const out = [];
+          for (let path = 0; path + 1 < e.mirror_column_path_count(); ++path) {
+            const at = e.mirror_column_path_name(path), memory = new Uint8Array(e.memory.buffer);
+            const name = new TextDecoder().decode(memory.subarray(at, memory.indexOf(0, at)));
+            for (const size of bands) {
+              new Uint8Array(e.memory.buffer, src, frame.length).set(frame);
+              new Uint8Array(e.memory.buffer, dst, frame.length + GUARD).fill(0xa5);
+              const result = e.mirror_columns_through(path, src, dst, width, height, pixelBytes, size);
+              if (result < 0) continue;
+              const bytes = new Uint8Array(e.memory.buffer, dst, frame.length + GUARD);
+              const guardKept = bytes.subarray(frame.length).every((byte) => byte === 0xa5);
+              out.push({ name, size, result, guardKept, frame: btoa(String.fromCharCode(...bytes.subarray(0, frame.length))) });
+            }
+          }
+          e.mirror_free(src);
+          e.mirror_free(dst);
+          return out;
+        }, packed.toString('base64'), width, height, pixelBytes, PATH_BANDS);
+        const expected = new Map(PATH_BANDS.map((size) =>
+          [size, pixelsOf(nativeRender(reference, input, width, height, pixelBytes, true, size), width, height, pixelBytes)]));
+        for (const { name, size, result, guardKept, frame } of got) {
+          if (result === 1) chunked[name] = (chunked[name] ?? 0) + 1;
+          if (!Buffer.from(frame, 'base64').equals(expected.get(size))) failures.push(`${name} ${width} wide, band ${size}`);
+          if (!guardKept) failures.push(`${name} ${width} wide, band ${size}: wrote past the frame`);
+        }
+      }
+      assert.deepEqual(failures, []);
+      // Every vector path that takes this pixel size took frames in its own chunks.
+      const expectedPaths = pixelBytes === 4 ? ['wasm_dword_pairs', 'wasm_dword_bands', 'wasm_dwords', 'wasm_simd128']
+        : ['wasm_rgb_pairs', 'wasm_rgb_bands', 'wasm_simd128'];
+      assert.deepEqual(Object.keys(chunked).sort(), expectedPaths.sort());
     });
 });
 
