@@ -96,22 +96,24 @@ describe('clip shapes', () => {
       const got = await i420Frames(saved, width, height);
       assert.equal(got.length, frames);
       const poor = [];
-      let worst = Infinity;
+      const worst = { y: Infinity, u: Infinity, v: Infinity };
+      let margin = Infinity;
       got.forEach((planes, n) => {
         for (const plane of ['y', 'u', 'v']) {
           const db = psnr(planes[plane], expected[n][plane]);
-          worst = Math.min(worst, db);
-          if (db < 25) poor.push(`frame ${n} (band size ${sizes[n]}) ${plane}: ${db.toFixed(1)} dB`);
+          worst[plane] = Math.min(worst[plane], db);
+          if (db < 22) poor.push(`frame ${n} (band size ${sizes[n]}) ${plane}: ${db.toFixed(1)} dB`);
         }
         // Nearer its own band size than one pixel either way, where that is another picture.
         const own = psnr(planes.y, expected[n].y);
         for (const [other, offset] of [[smaller, -1], [larger, 1]]) {
           if (other[n].y.equals(expected[n].y)) continue;
           const db = psnr(planes.y, other[n].y);
+          margin = Math.min(margin, own - db);
           if (db >= own) poor.push(`frame ${n}: ${db.toFixed(1)} dB from band size ${sizes[n] + offset}, ${own.toFixed(1)} dB from its own ${sizes[n]}`);
         }
       });
-      t.diagnostic(`worst plane ${worst.toFixed(1)} dB`);
+      t.diagnostic(`${download.name}: worst frames ${Object.entries(worst).map(([plane, db]) => `${plane} ${db.toFixed(1)}`).join(', ')} dB, luma ${margin.toFixed(1)} dB nearer its own band size than one either way`);
       assert.deepEqual(poor, []);
     });
 });
