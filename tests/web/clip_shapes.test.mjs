@@ -38,6 +38,19 @@ const SHAPES = [
 ];
 const START = 10, END = 70;
 
+// Save clip's download; a save that fails fails with the page's error line rather than after
+// the wait for a download that never comes.
+async function saveClip(session) {
+  const { page } = session;
+  const download = session.download(() => pressButton(page, 'Save clip'));
+  const failed = page.waitForFunction(() => !document.getElementById('error').hidden, { timeout: 0 }).then(() => errorLine(page));
+  download.catch(() => {});
+  failed.catch(() => {});
+  const first = await Promise.race([download, failed.then((line) => ({ line }))]);
+  if (first.line !== undefined) throw new Error(`the save failed: ${first.line}`);
+  return first;
+}
+
 describe('clip shapes', () => {
   let session;
   before(async () => {
@@ -74,7 +87,7 @@ describe('clip shapes', () => {
       assert.ok(Math.abs(box[0] / box[1] - displayWidth / displayHeight) < 0.02,
         `the preview is ${box.join('×')}, not at ${displayWidth}:${displayHeight}`);
 
-      const download = await session.download(() => pressButton(page, 'Save clip'));
+      const download = await saveClip(session);
       // H.264 where this Chromium encodes the size, else VP9.
       assert.match(download.name, new RegExp(`^${name.replace(/\.\w+$/, '')}-mirror\\.(mp4|webm)$`));
       const saved = join(work, download.name);

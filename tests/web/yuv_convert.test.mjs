@@ -87,7 +87,7 @@ describe('YUV conversions against swscale', () => {
           `scale=in_color_matrix=${matrix}:in_range=tv:flags=${EXACT}`, '-f', 'rawvideo', '-pix_fmt', 'rgba', '-'], frame);
         const toRgba = largest(input, rgba, 4);
         t.diagnostic(`to RGBA: at most ${toRgba.worst.join(' ')} levels (R G B A)`);
-        assert.ok(toRgba.worst.every((d) => d <= 1), `to RGBA: ${toRgba.worst.join(' ')} levels at most (R G B A), the first at pixel ${toRgba.at}`);
+        assert.ok(toRgba.worst.every((d) => d <= 1), `to RGBA: ${toRgba.worst.join(' ')} levels at most (R G B A), first at pixels ${toRgba.at.join(' ')}`);
 
         // From the page's own result: the conversion back alone. swscale gives full-size chroma
         // here, and the page's chroma sample is the mean of its four.
