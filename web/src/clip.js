@@ -113,6 +113,11 @@ export async function saveClip(clip, client, options, progress, control) {
   const output = new Output({ format: choice.format, target: new BufferTarget() });
   const video = new VideoSampleSource({ codec: choice.codec, quality: QUALITY_VERY_HIGH });
   output.addVideoTrack(video);
+  // The clip's tags but its creation time, as a conversion of the whole file keeps them; its raw
+  // ones only into the same kind of file.
+  const { creationTime, raw, ...tags } = await clip.input.getMetadataTags();
+  const sameKind = (await clip.input.getFormat()).mimeType === choice.format.mimeType;
+  output.setMetadataTags(raw && sameKind ? { ...tags, raw } : tags);
   const first = clip.timestamps[0];
   const audio = clip.hasAudio
     ? await Conversion.init({
