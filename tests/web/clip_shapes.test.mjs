@@ -7,7 +7,7 @@
 // on ffmpeg's reading, in all three planes.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
@@ -23,10 +23,24 @@ after(() => rmSync(work, { recursive: true, force: true }));
 const source = (size, extra = []) => ['-f', 'lavfi', '-i', `testsrc2=s=${size}:r=25:d=2`, ...extra, '-c:v', 'libx264', '-pix_fmt', 'yuv420p'];
 const base = join(work, 'base.mp4'), withAudio = join(work, 'with-audio.mp4');
 
-// [file, how ffmpeg makes it, upright size, display size, saved sample aspect]
+// The clip at `from` with its track's matrix mirrored left to right (ffmpeg 5.1 writes no such
+// tag): tkhd's matrix starts 48 bytes into the box, 60 in a version 1 box.
+function mirroredByItsTag(from, to) {
+  const bytes = readFileSync(from);
+  const box = bytes.indexOf('tkhd') - 4;
+  if (box < 0) throw new Error(`${from} has no tkhd box`);
+  bytes.writeInt32BE(-0x10000, box + (bytes[box + 8] === 1 ? 60 : 48));
+  writeFileSync(to, bytes);
+}
+
+// [file, how ffmpeg makes it, upright size, display size, saved sample aspect, or else the line
+// of the page's refusal]
 const SHAPES = [
   ['rotated-90.mp4', ['-i', base, '-c', 'copy', '-metadata:s:v:0', 'rotate=90'], [180, 320], [180, 320], '1:1'],
+  ['rotated-180.mp4', ['-i', base, '-c', 'copy', '-metadata:s:v:0', 'rotate=180'], [320, 180], [320, 180], '1:1'],
   ['rotated-270.mp4', ['-i', base, '-c', 'copy', '-metadata:s:v:0', 'rotate=270'], [180, 320], [180, 320], '1:1'],
+  ['mirrored.mp4', (to) => mirroredByItsTag(base, to), [320, 180], [320, 180],
+    /^mirrored\.mp4: the clip is tagged to be shown mirrored, which this page does not do$/],
   ['wide-pixels.mp4', source('320x180', ['-vf', 'setsar=2']), [320, 180], [640, 180], '2:1'],
   ['late-start.mp4', ['-i', withAudio, '-c', 'copy', '-output_ts_offset', '1'], [320, 180], [320, 180], '1:1'],
   // H.264 in 4:2:0 has even sides only: an odd size comes as VP9, from RGB cut to size.
@@ -56,13 +70,13 @@ describe('clip shapes', () => {
   before(async () => {
     await ffmpeg([...source('320x180'), base]);
     await ffmpeg([...source('320x180', ['-f', 'lavfi', '-i', 'sine=f=440:d=2']), '-c:a', 'aac', '-shortest', withAudio]);
-    for (const [name, args] of SHAPES) await ffmpeg([...args, join(work, name)]);
+    for (const [name, make] of SHAPES) await (typeof make === 'function' ? make(join(work, name)) : ffmpeg([...make, join(work, name)]));
     session = await openBrowser();
     await session.open();
   });
   after(() => session?.close());
 
-  for (const [name, , [width, height], [displayWidth, displayHeight], aspect] of SHAPES)
+  for (const [name, , [width, height], [displayWidth, displayHeight], aspect] of SHAPES.filter((shape) => typeof shape[4] === 'string'))
     test(`${name}: previewed upright at ${width}×${height} shown ${displayWidth}×${displayHeight}, saved frame by frame`, async (t) => {
       const { page } = session;
       const clip = join(work, name);
@@ -128,5 +142,13 @@ describe('clip shapes', () => {
       });
       t.diagnostic(`${download.name}: worst frames ${Object.entries(worst).map(([plane, db]) => `${plane} ${db.toFixed(1)}`).join(', ')} dB, luma ${margin.toFixed(1)} dB nearer its own band size than one either way`);
       assert.deepEqual(poor, []);
+    });
+
+  for (const [name, , , , refusal] of SHAPES.filter((shape) => shape[4] instanceof RegExp))
+    test(`${name}: refused in one line that names the reason`, async () => {
+      const { page } = session;
+      await chooseFile(page, join(work, name));
+      await page.waitForFunction(() => !document.getElementById('error').hidden);
+      assert.match(await errorLine(page), refusal);
     });
 });
