@@ -411,7 +411,7 @@ window.mirrorPage = {
   lastFrame(which = 'last') {
     const frame = which === 'still' ? window.mirrorPage.lastStill : last;
     if (!frame) return null;
-    return { width: frame.width, height: frame.height, displayWidth: frame.displayWidth, displayHeight: frame.displayHeight, size: frame.size, index: frame.index ?? 0, input: toBase64(frame.input), output: toBase64(frame.output) };
+    return { width: frame.width, height: frame.height, size: frame.size, index: frame.index ?? 0, input: toBase64(frame.input), output: toBase64(frame.output) };
   },
   busy: () => rendering || renderAgain || playing,
   // What the preview shows now, without its pixels.
