@@ -111,8 +111,8 @@ describe('clip shapes', () => {
         [width, height, aspect, undefined]);
       assert.equal(mine.times.length, frames);
       // Each frame at its own time, counted from the clip's first.
-      const late = mine.times.map((time, n) => Math.abs(time - (ours.times[n] - ours.times[0]))).filter((d) => d > 0.002);
-      assert.deepEqual(late, [], 'frame times');
+      const moved = mine.times.map((time, n) => [n, time, ours.times[n] - ours.times[0]]).filter(([, time, due]) => Math.abs(time - due) > 0.002);
+      assert.deepEqual(moved.map(([n, time, due]) => `frame ${n} at ${time.toFixed(3)} s, not ${due.toFixed(3)} s`), []);
       assert.equal(!!mine.audio, !!ours.audio, 'an audio stream as the clip has');
       if (ours.audio) assert.ok(Math.abs(Number(mine.audio.start_time) - Number(mine.video.start_time)) < 0.05, 'audio starts with the video');
 

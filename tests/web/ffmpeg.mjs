@@ -61,8 +61,10 @@ function split(bytes, size) {
 export async function probe(file) {
   const info = JSON.parse((await run('ffprobe', ['-v', 'error', '-show_entries',
     'stream=codec_type,width,height,sample_aspect_ratio,start_time:stream_side_data=rotation', '-of', 'json', file])).toString());
-  const times = (await run('ffprobe', ['-v', 'error', '-select_streams', 'v:0', '-show_entries', 'frame=pts_time', '-of', 'csv=p=0',
-    file])).toString().trim().split('\n').map(Number);
+  const { frames } = JSON.parse((await run('ffprobe', ['-v', 'error', '-select_streams', 'v:0', '-show_entries', 'frame=pts_time',
+    '-of', 'json', file])).toString());
+  const times = frames.map((frame) => Number(frame.pts_time));
+  if (!times.every(Number.isFinite)) throw new Error(`ffprobe gave frame times ${times.join(' ')} for ${file}`);
   const video = info.streams.find((s) => s.codec_type === 'video');
   const audio = info.streams.find((s) => s.codec_type === 'audio');
   return { video, audio, times };
