@@ -34,13 +34,19 @@ function mirroredByItsTag(from, to) {
 }
 
 // [file, how ffmpeg makes it, upright size, display size, saved sample aspect, or else the line
-// of the page's refusal]
+// the page refuses it with, on opening it or at the latest on saving it]
 const SHAPES = [
   ['rotated-90.mp4', ['-i', base, '-c', 'copy', '-metadata:s:v:0', 'rotate=90'], [180, 320], [180, 320], '1:1'],
   ['rotated-180.mp4', ['-i', base, '-c', 'copy', '-metadata:s:v:0', 'rotate=180'], [320, 180], [320, 180], '1:1'],
   ['rotated-270.mp4', ['-i', base, '-c', 'copy', '-metadata:s:v:0', 'rotate=270'], [180, 320], [180, 320], '1:1'],
   ['mirrored.mp4', (to) => mirroredByItsTag(base, to), [320, 180], [320, 180],
     /^mirrored\.mp4: the clip is tagged to be shown mirrored, which this page does not do$/],
+  // 320×180 for a second, then 240×136: the second part's parameter sets come in its packets.
+  ['resized.mp4', async (to) => {
+    const parts = [['320x180', 'first.ts'], ['240x136', 'second.ts']].map(([size, name]) => [size, join(work, name)]);
+    for (const [size, part] of parts) await ffmpeg([...source(size, ['-t', '1']), '-bsf:v', 'h264_mp4toannexb', part]);
+    await ffmpeg(['-i', `concat:${parts.map(([, part]) => part).join('|')}`, '-c', 'copy', to]);
+  }, [320, 180], [320, 180], /^Saving failed: the frame at 1\.00 s is 240×136 in a clip of 320×180; the page takes clips of one size$/],
   ['wide-pixels.mp4', source('320x180', ['-vf', 'setsar=2']), [320, 180], [640, 180], '2:1'],
   ['late-start.mp4', ['-i', withAudio, '-c', 'copy', '-output_ts_offset', '1'], [320, 180], [320, 180], '1:1'],
   // H.264 in 4:2:0 has even sides only: an odd size comes as VP9, from RGB cut to size.
@@ -148,7 +154,10 @@ describe('clip shapes', () => {
     test(`${name}: refused in one line that names the reason`, async () => {
       const { page } = session;
       await chooseFile(page, join(work, name));
-      await page.waitForFunction(() => !document.getElementById('error').hidden);
-      assert.match(await errorLine(page), refusal);
+      await page.waitForFunction((name) => !document.getElementById('error').hidden ||
+        window.mirrorPage.shown()?.file === name, {}, name);
+      let line = await errorLine(page);
+      if (line === '') line = await saveClip(session).then(() => 'the clip saved', (error) => error.message.replace(/^the save failed: /, ''));
+      assert.match(line, refusal);
     });
 });

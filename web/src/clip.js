@@ -16,9 +16,12 @@ import { MATRICES, matrixOf } from './matrix.js';
 export class ClipError extends Error {}
 
 // The frames' planes as the worker takes them. Decoders hand out 4:2:0 in one of two layouts.
-async function planesOf(sample) {
+async function planesOf(clip, sample) {
   if (sample.format !== 'I420' && sample.format !== 'NV12')
     throw new ClipError(`the clip's frames come as ${sample.format ?? 'an unknown format'}; only 8-bit 4:2:0 is taken`);
+  const { width, height } = sample.visibleRect;
+  if (width !== clip.codedWidth || height !== clip.codedHeight)
+    throw new ClipError(`the frame at ${sample.timestamp.toFixed(2)} s is ${width}×${height} in a clip of ${clip.codedWidth}×${clip.codedHeight}; the page takes clips of one size`);
   const data = new Uint8Array(sample.allocationSize());
   const layout = await sample.copyTo(data);
   return { data: data.buffer, layout: layout.map(({ offset, stride }) => ({ offset, stride })), format: sample.format };
@@ -78,7 +81,7 @@ export function frameAt(clip, timestamp) {
 
 // Frame n through the effect: { input, output } RGBA (and yuv, when asked).
 export async function renderClipFrame(clip, client, sample, options, wantYuv = false) {
-  const planes = await planesOf(sample);
+  const planes = await planesOf(clip, sample);
   return client.request('renderYuv', {
     frame: planes, width: clip.codedWidth, height: clip.codedHeight, matrix: clip.matrix.key, rotation: clip.rotation,
     vertical: options.vertical, size: options.size, wantYuv,
