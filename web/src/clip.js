@@ -136,10 +136,8 @@ export async function saveClip(clip, client, options, progress, control) {
   // The encoder writes the pixel aspect from the display size; a square clip gets none.
   const square = clip.displayWidth * clip.height === clip.displayHeight * clip.width;
   const display = square ? {} : { displayWidth: clip.displayWidth, displayHeight: clip.displayHeight };
-  control.cancel = () => {
-    audio?.cancel();
-    output.cancel();
-  };
+  const stop = () => Promise.all([audio?.cancel(), output.cancel()]).catch(() => {});
+  control.cancel = stop;
   if (control.cancelled) return null;
 
   let done = 0;
@@ -172,6 +170,8 @@ export async function saveClip(clip, client, options, progress, control) {
     await output.finalize();
   } catch (error) {
     if (control.cancelled) return null;
+    // A frame refused part way: the audio stops with it.
+    await stop();
     throw error;
   }
   if (control.cancelled) return null;
