@@ -7,19 +7,17 @@ import { run } from './browser.mjs';
 
 export const ffmpeg = (args, input) => run('ffmpeg', ['-nostdin', '-loglevel', 'error', ...args], { input });
 
-// The matrix names swscale takes for the page's matrix keys.
-const SWSCALE_MATRIX = { bt601: 'bt601', bt709: 'bt709' };
-
 // swscale's exact path, each chroma sample repeated over its pixels as the page does; its default
 // one is a level off on saturated colours (0, 254, 0 for green).
 export const EXACT = 'accurate_rnd+full_chroma_int+neighbor';
 
-// Every frame of `file` as RGBA, limited range read with `matrix`: an array of Buffers. At an
-// odd size even the exact path takes chroma from the wrong sample (3 levels off on average at
-// testsrc2's bar edges): odd frames are padded to even for the conversion, and cut back.
+// Every frame of `file` as RGBA, limited range read with `matrix` (the page's keys, bt601 and
+// bt709, are swscale's names): an array of Buffers. At an odd size even the exact path takes
+// chroma from the wrong sample (3 levels off on average at testsrc2's bar edges): odd frames
+// are padded to even for the conversion, and cut back.
 export async function rgbaFrames(file, width, height, matrix = 'bt601', count = Infinity) {
   const bytes = await ffmpeg(['-i', file, ...(count < Infinity ? ['-frames:v', String(count)] : []), '-fps_mode', 'passthrough',
-    '-vf', `pad=ceil(iw/2)*2:ceil(ih/2)*2,scale=in_color_matrix=${SWSCALE_MATRIX[matrix]}:in_range=tv:flags=${EXACT},crop=${width}:${height}:0:0`,
+    '-vf', `pad=ceil(iw/2)*2:ceil(ih/2)*2,scale=in_color_matrix=${matrix}:in_range=tv:flags=${EXACT},crop=${width}:${height}:0:0`,
     '-f', 'rawvideo', '-pix_fmt', 'rgba', '-']);
   return split(bytes, width * height * 4);
 }
@@ -43,7 +41,7 @@ export async function i420Frames(file, width, height) {
 // RGBA frames of width×height to I420 in `matrix`, limited range, by swscale.
 export async function i420FromRgba(frames, width, height, matrix = 'bt601') {
   const bytes = await ffmpeg(['-f', 'rawvideo', '-pix_fmt', 'rgba', '-s', `${width}x${height}`, '-i', '-', '-vf',
-    `scale=out_color_matrix=${SWSCALE_MATRIX[matrix]}:out_range=tv:flags=accurate_rnd`, '-f', 'rawvideo', '-pix_fmt', 'yuv420p', '-'],
+    `scale=out_color_matrix=${matrix}:out_range=tv:flags=accurate_rnd`, '-f', 'rawvideo', '-pix_fmt', 'yuv420p', '-'],
   Buffer.concat(frames));
   return split(bytes, i420Bytes(width, height)).map((frame) => planesOf(frame, width, height));
 }
