@@ -43,6 +43,7 @@ export async function openBrowser({ extraArgs = [], permissions = [] } = {}) {
   const named = new Map();
   session.on('Browser.downloadWillBegin', ({ guid, suggestedFilename }) => named.set(guid, suggestedFilename));
   const waiters = [];
+  let closed = false;
   session.on('Browser.downloadProgress', ({ guid, state }) => {
     if (state !== 'completed' && state !== 'canceled') return;
     finished.set(guid, { name: named.get(guid), state });
@@ -79,10 +80,12 @@ export async function openBrowser({ extraArgs = [], permissions = [] } = {}) {
           return { name, bytes: readFileSync(join(downloads, name)) };
         }
         if (Date.now() > deadline) throw new Error('no download finished');
+        if (closed) throw new Error('the browser closed before a download finished');
         await new Promise((resolve) => { waiters.push(resolve); setTimeout(resolve, 1000); });
       }
     },
     async close() {
+      closed = true;
       await browser.close();
       await new Promise((resolve) => site.server.close(resolve));
       rmSync(profile, { recursive: true, force: true });

@@ -125,23 +125,29 @@ describe(`a clip saved as ${container}`, () => {
     assert.match(await page.$eval('#status', (line) => line.textContent), /with audio/);
   });
 
-  test('its frames are kmxhost render of the clip within the codec loss (luma PSNR >= 35 dB)', async (t) => {
+  // All three planes: a page that swapped U and V, or wrote V at U's place, keeps its luma.
+  test('its frames are kmxhost render of the clip within the codec loss (PSNR >= 35 dB luma, 30 dB chroma)', async (t) => {
     assert.ok(saved, 'the clip was saved');
     const frameBytes = WIDTH * HEIGHT * 3;
     const decoded = await ffmpeg(['-i', clip, '-f', 'rawvideo', '-pix_fmt', 'bgr24', '-']);
     const rendered = await kmx(['--raw', `${WIDTH}x${HEIGHT}`, '--key', '0:h:10', '--key', `${FRAMES - 1}:h:70`], decoded);
     assert.equal(rendered.length, frameBytes * FRAMES);
-    const lumaOf = async (args, input) => {
+    const planesOf = async (args, input) => {
       const yuv = await ffmpeg([...args, '-f', 'rawvideo', '-pix_fmt', 'yuv420p', '-'], input);
-      const size = WIDTH * HEIGHT * 1.5;
-      return (n) => yuv.subarray(n * size, n * size + WIDTH * HEIGHT);
+      const luma = WIDTH * HEIGHT, chroma = luma / 4, size = luma + 2 * chroma;
+      return (n) => ({
+        y: yuv.subarray(n * size, n * size + luma),
+        u: yuv.subarray(n * size + luma, n * size + luma + chroma),
+        v: yuv.subarray(n * size + luma + chroma, (n + 1) * size),
+      });
     };
-    const expected = await lumaOf(['-f', 'rawvideo', '-pix_fmt', 'bgr24', '-s', `${WIDTH}x${HEIGHT}`, '-i', '-'], rendered);
-    const got = await lumaOf(['-i', saved]);
+    const expected = await planesOf(['-f', 'rawvideo', '-pix_fmt', 'bgr24', '-s', `${WIDTH}x${HEIGHT}`, '-i', '-'], rendered);
+    const got = await planesOf(['-i', saved]);
     for (const n of [0, 12, 25, 37, 49]) {
-      const db = psnr(got(n), expected(n));
-      t.diagnostic(`frame ${n}: luma PSNR ${db.toFixed(1)} dB`);
-      assert.ok(db >= 35, `frame ${n}: luma PSNR ${db.toFixed(1)} dB`);
+      const db = Object.fromEntries(['y', 'u', 'v'].map((plane) => [plane, psnr(got(n)[plane], expected(n)[plane])]));
+      const said = `frame ${n}: PSNR ${Object.entries(db).map(([plane, value]) => `${plane} ${value.toFixed(1)}`).join(', ')} dB`;
+      t.diagnostic(said);
+      assert.ok(db.y >= 35 && db.u >= 30 && db.v >= 30, said);
     }
   });
 });

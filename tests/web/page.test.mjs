@@ -12,6 +12,7 @@ import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import { nativeRender, openBrowser, run, withBrowser } from './browser.mjs';
+import { rgbaFrames } from './ffmpeg.mjs';
 import {
   chooseFile, errorLine, firstDifference, lastFrame, pngPixels, pressButton, setChecked, typeNumber, waitShown,
 } from './page.mjs';
@@ -274,6 +275,8 @@ describe('colour', () => {
   const CASES = [
     ['bt601.mp4', ['-c:v', 'libx264', '-colorspace', 'smpte170m'], 'bt601', 'BT.601'],
     ['bt709.mp4', ['-c:v', 'libx264', '-colorspace', 'bt709'], 'bt709', 'BT.709'],
+    // PAL's tag: BT.601's matrix under another name.
+    ['bt470bg.mp4', ['-c:v', 'libx264', '-colorspace', 'bt470bg'], 'bt601', 'BT.601'],
     ['untagged.mp4', ['-c:v', 'libx264'], 'bt601', 'BT.601 (untagged)'],
     ['untagged.webm', ['-c:v', 'libvpx-vp9'], 'bt601', 'BT.601 (untagged)'],
   ];
@@ -296,6 +299,12 @@ describe('colour', () => {
       // The other matrix is 6 to 9 levels off on average on testsrc2's bars (seen when the
       // test read with the wrong one); chroma filtering and rounding well under one.
       assert.ok(mean < 1, `mean difference ${mean.toFixed(2)} levels`);
+      // Every channel of every pixel, against swscale's exact path: the saturated bars are where
+      // a coefficient a little off shows, by two levels or more, while the mean stays under one.
+      const [exact] = await rgbaFrames(clip, 320, 180, matrix, 1);
+      const off = [0, 0, 0];
+      for (let i = 0; i < exact.length; ++i) if (i % 4 !== 3) off[i % 4] = Math.max(off[i % 4], Math.abs(exact[i] - frame.input[i]));
+      assert.ok(off.every((d) => d <= 1), `at most ${off.join(' ')} levels off (R G B)`);
     });
 });
 

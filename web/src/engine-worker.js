@@ -19,10 +19,10 @@ const handlers = {
     return { result: { pixels: out.buffer }, transfer: [out.buffer] };
   },
 
-  // A clip's frame: its YUV to RGBA with the clip's matrix, the effect, and back to I420.
-  renderYuv({ frame, width, height, matrix, vertical, size, wantYuv }) {
+  // A clip's frame: its YUV to upright RGBA with the clip's matrix, the effect, and back to I420.
+  renderYuv({ frame, width, height, matrix, vertical, size, wantYuv, rotation }) {
     const { input, output, yuv } = engine.renderYuv({ ...frame, data: new Uint8Array(frame.data) }, width, height, matrix,
-      vertical, size, wantYuv);
+      vertical, size, wantYuv, rotation);
     const result = { input: input.buffer, output: output.buffer };
     const transfer = [input.buffer, output.buffer];
     if (yuv) {

@@ -86,25 +86,32 @@ export class Engine {
   }
 
   // A clip's frame: its YUV 4:2:0 planes ({ data, layout, format: 'I420' | 'NV12' }, as
-  // WebCodecs copies them out) to RGBA with the clip's matrix ('bt601' | 'bt709'), the effect,
-  // and with wantYuv the result back to packed I420 in the same matrix. Answers { input,
-  // output, yuv } as new arrays.
-  renderYuv(frame, width, height, matrix, vertical, bandSize, wantYuv) {
+  // WebCodecs copies them out, width×height as coded) to RGBA with the clip's matrix ('bt601' |
+  // 'bt709'), turned upright by `rotation` degrees clockwise, the effect, and with wantYuv the
+  // result back to packed I420 in the same matrix. Answers { input, output, yuv } as new arrays,
+  // upright.
+  renderYuv(frame, width, height, matrix, vertical, bandSize, wantYuv, rotation = 0) {
     const refusal = sizeRefusal(width, height);
     if (refusal) throw new Error(refusal);
     const e = this.exports;
-    const rgbaBytes = width * height * 4, i420Bytes = width * height + 2 * ((width + 1) >> 1) * ((height + 1) >> 1);
+    const turned = rotation === 90 || rotation === 270;
+    const [uprightWidth, uprightHeight] = turned ? [height, width] : [width, height];
+    const rgbaBytes = width * height * 4;
+    const i420Bytes = width * height + 2 * ((uprightWidth + 1) >> 1) * ((uprightHeight + 1) >> 1);
     // Every block first: a block that grows the memory leaves earlier views of it empty.
     const yuv = this.block('yuv', frame.data.length), src = this.block('src', rgbaBytes), dst = this.block('dst', rgbaBytes);
+    const coded = rotation ? this.block('coded', rgbaBytes) : src;
     const out = wantYuv ? this.block('yuvOut', i420Bytes) : 0;
     new Uint8Array(e.memory.buffer, yuv, frame.data.length).set(frame.data);
     const [y, u, v] = frame.layout;
     const nv12 = frame.format === 'NV12';
+    const which = matrix === 'bt709' ? 1 : 0;
     e.mirror_yuv_to_rgba(yuv + y.offset, y.stride, yuv + u.offset, u.stride, nv12 ? yuv + u.offset + 1 : yuv + v.offset,
-      nv12 ? u.stride : v.stride, nv12 ? 2 : 1, width, height, matrix === 'bt709' ? 1 : 0, src);
-    const result = e.mirror_render(src, dst, width, height, 4, vertical ? 1 : 0, bandSize);
+      nv12 ? u.stride : v.stride, nv12 ? 2 : 1, width, height, which, coded);
+    if (rotation) e.mirror_rgba_rotate(coded, width, height, rotation, src);
+    const result = e.mirror_render(src, dst, uprightWidth, uprightHeight, 4, vertical ? 1 : 0, bandSize);
     if (result !== 1) throw new Error(RESULTS[result] ?? `the engine answered ${result}`);
-    if (wantYuv) e.mirror_rgba_to_i420(dst, width, height, matrix === 'bt709' ? 1 : 0, out);
+    if (wantYuv) e.mirror_rgba_to_i420(dst, uprightWidth, uprightHeight, which, out);
     const heap = new Uint8Array(e.memory.buffer);
     return {
       input: heap.slice(src, src + rgbaBytes),

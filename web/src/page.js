@@ -82,6 +82,10 @@ function draw(frame) {
   }
   const image = new ImageData(new Uint8ClampedArray(pixels.buffer, pixels.byteOffset, pixels.length), frame.width, frame.height);
   ui.preview.getContext('2d').putImageData(image, 0, 0);
+  // Non-square pixels are shown at the clip's display aspect; the pixels stay the coded ones.
+  const stretched = frame.displayWidth && frame.displayWidth * frame.height !== frame.displayHeight * frame.width;
+  ui.preview.style.aspectRatio = stretched ? `${frame.displayWidth} / ${frame.displayHeight}` : '';
+  ui.preview.style.width = stretched ? `${frame.displayWidth}px` : '';
   ui.preview.dataset.frame = String(frame.index ?? 0);
   ui.preview.dataset.size = String(frame.size);
 }
@@ -129,7 +133,10 @@ async function renderClipFrameAt(n, sample) {
   sample = sample ?? (await sampleOf(source, n));
   try {
     const { input, output } = await renderClipFrame(source, client, sample, { vertical: options().vertical, size });
-    return { width: source.width, height: source.height, input: new Uint8Array(input), output: new Uint8Array(output), size, vertical: options().vertical, index: n, file: source.file };
+    return {
+      width: source.width, height: source.height, displayWidth: source.displayWidth, displayHeight: source.displayHeight,
+      input: new Uint8Array(input), output: new Uint8Array(output), size, vertical: options().vertical, index: n, file: source.file,
+    };
   } finally {
     if (own) sample.close();
   }
@@ -175,7 +182,8 @@ async function openFile(file) {
       setMode('clip');
       const matrix = `${clip.matrix.key === 'bt709' ? 'BT.709' : 'BT.601'}${clip.matrix.tagged ? '' : ' (untagged)'}`;
       ui.playRate.textContent = '';
-      showOpen(`${file.name}: ${clip.width}×${clip.height}, ${clip.frames} frames at ${clip.frameRate.toFixed(2)} fps, ${matrix}, ${clip.hasAudio ? 'with' : 'no'} audio`);
+      const shape = clip.displayWidth * clip.height === clip.displayHeight * clip.width ? '' : ` shown at ${clip.displayWidth}×${clip.displayHeight}`;
+      showOpen(`${file.name}: ${clip.width}×${clip.height}${shape}, ${clip.frames} frames at ${clip.frameRate.toFixed(2)} fps, ${matrix}, ${clip.hasAudio ? 'with' : 'no'} audio`);
     } else {
       ui.status.textContent = `${file.name}: decoding…`;
       const picture = await client.request('decodePicture', { file, kind });
@@ -421,6 +429,14 @@ window.mirrorPage = {
     const pixels = fromBase64(base64);
     const answer = await client.request('render', { pixels: pixels.buffer, width, height, pixelBytes, vertical, size }, [pixels.buffer]);
     return toBase64(new Uint8Array(answer.pixels));
+  },
+  // A clip frame's YUV through the worker as a clip's frames go: { input, output, yuv } in base64.
+  async renderYuv(base64, layout, format, width, height, matrix, vertical, size, rotation = 0) {
+    const data = fromBase64(base64);
+    const answer = await client.request('renderYuv', {
+      frame: { data: data.buffer, layout, format }, width, height, matrix, vertical, size, wantYuv: true, rotation,
+    }, [data.buffer]);
+    return { input: toBase64(new Uint8Array(answer.input)), output: toBase64(new Uint8Array(answer.output)), yuv: toBase64(new Uint8Array(answer.yuv)) };
   },
   async bandSize(frame, frames, start, end) {
     return (await client.request('bandSize', { frame, frames, start, end })).size;
