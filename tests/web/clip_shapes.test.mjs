@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The mirror.kmx developers
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Clips of the shapes real cameras and editors write, each opened in the page, previewed and
-// saved: a phone's rotation tag, non-square pixels, a first frame after time 0, an odd size and
+// saved: a phone's rotation tag, non-square pixels (and both), a first frame after time 0, an odd size and
 // a variable frame rate. The preview's input is ffmpeg's own reading of the clip, the saved file
 // keeps the clip's shape, and every saved frame is the native engine at that frame's band size
 // on ffmpeg's reading, in all three planes.
@@ -48,6 +48,8 @@ const SHAPES = [
     await ffmpeg(['-i', `concat:${parts.map(([, part]) => part).join('|')}`, '-c', 'copy', to]);
   }, [320, 180], [320, 180], /^Saving failed: the frame at 1\.00 s is 240×136 in a clip of 320×180; the page takes clips of one size$/],
   ['wide-pixels.mp4', source('320x180', ['-vf', 'setsar=2']), [320, 180], [640, 180], '2:1'],
+  // A phone's clip of wide pixels: turned upright, its pixels are tall.
+  ['rotated-wide.mp4', ['-i', join(work, 'wide-pixels.mp4'), '-c', 'copy', '-metadata:s:v:0', 'rotate=90'], [180, 320], [180, 640], '1:2'],
   ['late-start.mp4', ['-i', withAudio, '-c', 'copy', '-output_ts_offset', '1'], [320, 180], [320, 180], '1:1'],
   // H.264 in 4:2:0 has even sides only: an odd size comes as VP9, from RGB cut to size.
   ['odd-size.webm', ['-f', 'lavfi', '-i', 'testsrc2=s=322x182:r=25:d=2', '-vf', 'format=rgb24,crop=321:181:0:0', '-c:v', 'libvpx-vp9',
