@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The mirror.kmx developers
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Clips of the shapes real cameras and editors write, each opened in the page, previewed and
-// saved: a phone's rotation tag, non-square pixels (and both), a first frame after time 0, an odd size and
-// a variable frame rate. The preview's input is ffmpeg's own reading of the clip, the saved file
-// keeps the clip's shape, and every saved frame is the native engine at that frame's band size
-// on ffmpeg's reading, in all three planes.
+// saved: a phone's rotation tag, non-square pixels (and both), a first frame after time 0, an
+// odd size and a variable frame rate. The preview's input is ffmpeg's own reading of the clip,
+// the saved file keeps the clip's shape, and every saved frame is the native engine at that
+// frame's band size on ffmpeg's reading, in all three planes.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
