@@ -55,8 +55,10 @@ start_case() {
       ;;
     cut)
       # A feeder that, at Ctrl-C, sends half a frame and ends, as an ffmpeg cut off mid-frame
-      # does: a second later, as Wine sets kmxhost's interruption on a thread of its own.
-      ( trap 'head -c $((frame_bytes / 2)) /dev/zero; sleep 1; exit 0' INT
+      # does. Wine sets kmxhost's interruption on a thread of its own, which shows nothing
+      # outside, so the end waits 5 s for it: ample on a loaded machine, where 1 s was enough
+      # in every run seen on a quiet one.
+      ( trap 'head -c $((frame_bytes / 2)) /dev/zero; sleep 5; exit 0' INT
         while head -c $frame_bytes /dev/zero; do sleep 0.05; done ) |
         { "$wine_run" "$kmxhost" render --raw 16x8 --progress --key 0:h:4 >"$work/cut.out" 2>"$err"
           echo $? >"$status"; } &
