@@ -133,6 +133,32 @@ describe('the webcam', () => {
     assert.equal(await page.$eval('#webcam', (button) => button.textContent), 'Stop webcam');
   });
 
+  test('a second press while the browser asks for the camera opens no second camera', async () => {
+    const { page } = session;
+    await session.open();
+    // The camera's answer held back until both presses are in.
+    await page.evaluate(() => {
+      const ask = navigator.mediaDevices.getUserMedia.bind(navigator.mediaDevices);
+      window.cameraStreams = [];
+      window.cameraAsks = [];
+      navigator.mediaDevices.getUserMedia = async (constraints) => {
+        const stream = await ask(constraints);
+        window.cameraStreams.push(stream);
+        await new Promise((resolve) => window.cameraAsks.push(resolve));
+        return stream;
+      };
+    });
+    await pressButton(page, 'Start webcam');
+    await page.waitForFunction(() => window.cameraAsks.length === 1);
+    await pressButton(page, 'Start webcam');
+    await page.evaluate(() => window.cameraAsks.forEach((answer) => answer()));
+    await page.waitForFunction(() => window.mirrorPage.shown()?.webcamFrames >= 2);
+    await pressButton(page, 'Stop webcam');
+    await page.waitForFunction(() => document.getElementById('webcam').textContent === 'Start webcam');
+    const states = await page.evaluate(() => window.cameraStreams.map((stream) => stream.getTracks().map((track) => track.readyState)));
+    assert.deepEqual(states, [['ended']]);
+  });
+
   test('a recording\'s WebM carries its duration in its header', async () => {
     const { page } = session;
     await session.open();

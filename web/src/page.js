@@ -330,12 +330,17 @@ ui.webcam.addEventListener('click', async () => {
     showOpen('Webcam stopped');
     return;
   }
+  // A second press while the browser still asks for the camera would open a second one, which
+  // nothing stops.
+  ui.webcam.disabled = true;
   let stream;
   try {
     stream = await navigator.mediaDevices.getUserMedia({ video: true, audio: false });
   } catch (error) {
     showError(`Webcam: ${error.name === 'NotAllowedError' ? 'permission denied' : error.message}`);
     return;
+  } finally {
+    ui.webcam.disabled = false;
   }
   stopPlaying();
   stopWebcam();
