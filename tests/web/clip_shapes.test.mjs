@@ -34,7 +34,7 @@ function mirroredByItsTag(from, to) {
 }
 
 // [file, how ffmpeg makes it, upright size, display size, saved sample aspect, or else the line
-// the page refuses it with, on opening it or at the latest on saving it]
+// the page refuses it with, on opening it or at the latest on saving it; the page's query]
 const SHAPES = [
   ['rotated-90.mp4', ['-i', base, '-c', 'copy', '-metadata:s:v:0', 'rotate=90'], [180, 320], [180, 320], '1:1'],
   ['rotated-180.mp4', ['-i', base, '-c', 'copy', '-metadata:s:v:0', 'rotate=180'], [320, 180], [320, 180], '1:1'],
@@ -48,6 +48,8 @@ const SHAPES = [
     await ffmpeg(['-i', `concat:${parts.map(([, part]) => part).join('|')}`, '-c', 'copy', to]);
   }, [320, 180], [320, 180], /^Saving failed: the frame at 1\.00 s is 240×136 in a clip of 320×180; the page takes clips of one size$/],
   ['wide-pixels.mp4', source('320x180', ['-vf', 'setsar=2']), [320, 180], [640, 180], '2:1'],
+  // WebM keeps the pixel aspect in its display size, not as MP4 does.
+  ['wide-pixels-to-webm.mp4', ['-i', join(work, 'wide-pixels.mp4'), '-c', 'copy'], [320, 180], [640, 180], '2:1', '?save=webm'],
   // A phone's clip of wide pixels: turned upright, its pixels are tall.
   ['rotated-wide.mp4', ['-i', join(work, 'wide-pixels.mp4'), '-c', 'copy', '-metadata:s:v:0', 'rotate=90'], [180, 320], [180, 640], '1:2'],
   ['late-start.mp4', ['-i', withAudio, '-c', 'copy', '-output_ts_offset', '1'], [320, 180], [320, 180], '1:1'],
@@ -74,7 +76,7 @@ async function saveClip(session) {
 }
 
 describe('clip shapes', () => {
-  let session;
+  let session, query = '';
   before(async () => {
     await ffmpeg([...source('320x180'), base]);
     await ffmpeg([...source('320x180', ['-f', 'lavfi', '-i', 'sine=f=440:d=2']), '-c:a', 'aac', '-shortest', withAudio]);
@@ -84,9 +86,10 @@ describe('clip shapes', () => {
   });
   after(() => session?.close());
 
-  for (const [name, , [width, height], [displayWidth, displayHeight], aspect] of SHAPES.filter((shape) => typeof shape[4] === 'string'))
-    test(`${name}: previewed upright at ${width}×${height} shown ${displayWidth}×${displayHeight}, saved frame by frame`, async (t) => {
+  for (const [name, , [width, height], [displayWidth, displayHeight], aspect, asked = ''] of SHAPES.filter((shape) => typeof shape[4] === 'string'))
+    test(`${name}: previewed upright at ${width}×${height} shown ${displayWidth}×${displayHeight}, saved frame by frame${asked && ` (${asked})`}`, async (t) => {
       const { page } = session;
+      if (asked !== query) await session.open(query = asked);
       const clip = join(work, name);
       const theirs = await rgbaFrames(clip, width, height);
       const frames = theirs.length;
@@ -111,7 +114,7 @@ describe('clip shapes', () => {
 
       const download = await saveClip(session);
       // H.264 where this Chromium encodes the size, else VP9.
-      assert.match(download.name, new RegExp(`^${name.replace(/\.\w+$/, '')}-mirror\\.(mp4|webm)$`));
+      assert.match(download.name, new RegExp(`^${name.replace(/\.\w+$/, '')}-mirror\\.(${asked ? 'webm' : 'mp4|webm'})$`));
       const saved = join(work, download.name);
       writeFileSync(saved, download.bytes);
       const [ours, mine] = [await probe(clip), await probe(saved)];
@@ -155,6 +158,7 @@ describe('clip shapes', () => {
   for (const [name, , , , refusal] of SHAPES.filter((shape) => shape[4] instanceof RegExp))
     test(`${name}: refused in one line that names the reason`, async () => {
       const { page } = session;
+      if (query !== '') await session.open(query = '');
       await chooseFile(page, join(work, name));
       await page.waitForFunction((name) => !document.getElementById('error').hidden ||
         window.mirrorPage.shown()?.file === name, {}, name);
