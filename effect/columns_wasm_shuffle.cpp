@@ -12,27 +12,11 @@
 
 #include "column_kernels.h"
 #include "column_rows.h"
+#include "wasm_dword_chunk.h"
 
 namespace {
 
 constexpr int8_t kNone = -128;  // a swizzle lane that gives 0
-
-// Every other 4-byte pixel of the window: the even ones for a run's chunks, the odd ones for its
-// tail, whose window ends at the run's last source pixel.
-struct DwordChunk {
-    static constexpr ptrdiff_t kBytes = 16, kUnitBytes = 4, kStepBytes = 16;
-    static constexpr bool kPartial = false;
-    struct Mask {};
-    static Mask Load(const uint8_t*) { return {}; }
-    static void Gather(uint8_t* dst, const uint8_t* window, Mask = {}) {
-        const v128_t low = wasm_v128_load(window), high = wasm_v128_load(window + 16);
-        wasm_v128_store(dst, wasm_i32x4_shuffle(low, high, 0, 2, 4, 6));
-    }
-    static void GatherTail(uint8_t* dst, const uint8_t* window, Mask = {}) {
-        const v128_t low = wasm_v128_load(window), high = wasm_v128_load(window + 16);
-        wasm_v128_store(dst, wasm_i32x4_shuffle(low, high, 1, 3, 5, 7));
-    }
-};
 
 // 5 pixels of 3 bytes a chunk: byte i is byte 2i - i mod 3 of the window, the first 9 from its
 // low half and the next 6 from its high half; the 16th, the next pixel's first, is written
@@ -168,11 +152,11 @@ void BandsOrPairsRow(const ColumnPlan& plan, const uint8_t* src, uint8_t* dst) {
 }  // namespace
 
 ColumnKernel WasmDwordBandsColumnKernel(ColumnMode mode) {
-    return mode == ColumnMode::kRuns ? BandsOrPairsRow<DwordChunk, DwordPairs> : ScalarColumnsRow;
+    return mode == ColumnMode::kRuns ? BandsOrPairsRow<WasmDwordChunk, DwordPairs> : ScalarColumnsRow;
 }
 
 ColumnKernel WasmDwordPairsColumnKernel(ColumnMode mode) {
-    return mode == ColumnMode::kPeriodic ? BandsOrPairsRow<DwordChunk, DwordPairs> : ScalarColumnsRow;
+    return mode == ColumnMode::kPeriodic ? BandsOrPairsRow<WasmDwordChunk, DwordPairs> : ScalarColumnsRow;
 }
 
 ColumnKernel WasmRgbPairsColumnKernel(ColumnMode mode) {

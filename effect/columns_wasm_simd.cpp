@@ -8,6 +8,7 @@
 
 #include "column_kernels.h"
 #include "column_rows.h"
+#include "wasm_dword_chunk.h"
 
 namespace {
 
@@ -29,23 +30,6 @@ struct WasmSimdChunk {
         wasm_v128_store(dst, wasm_v128_or(wasm_i8x16_swizzle(low, mask.low), wasm_i8x16_swizzle(high, mask.high)));
     }
     static void GatherTail(uint8_t* dst, const uint8_t* window, Mask mask) { Gather(dst, window, mask); }
-};
-
-struct WasmDwordChunk {
-    static constexpr ptrdiff_t kBytes = 16, kUnitBytes = 4;
-    static constexpr bool kPartial = false;
-    struct Mask {};
-    static Mask Load(const uint8_t*) { return {}; }
-    // A run's chunks take the even pixels of their window and its tail the odd ones, so the
-    // shuffles are constants and the plan's masks are not read.
-    static void Gather(uint8_t* dst, const uint8_t* window, Mask) {
-        const v128_t low = wasm_v128_load(window), high = wasm_v128_load(window + 16);
-        wasm_v128_store(dst, wasm_i32x4_shuffle(low, high, 0, 2, 4, 6));
-    }
-    static void GatherTail(uint8_t* dst, const uint8_t* window, Mask) {
-        const v128_t low = wasm_v128_load(window), high = wasm_v128_load(window + 16);
-        wasm_v128_store(dst, wasm_i32x4_shuffle(low, high, 1, 3, 5, 7));
-    }
 };
 
 void DwordRunsRow(const ColumnPlan& plan, const uint8_t* src, uint8_t* dst) {
