@@ -59,6 +59,7 @@ export async function openClip(file) {
   const duration = await input.computeDuration();
   return {
     input, track, codedWidth, codedHeight, rotation, width, height, displayWidth, displayHeight, timestamps, matrix,
+    squarePixels: displayWidth * height === displayHeight * width,
     hasAudio: !!audio, duration,
     frames: timestamps.length,
     frameRate: timestamps.length > 1 ? (timestamps.length - 1) / (timestamps[timestamps.length - 1] - timestamps[0]) : 0,
@@ -134,8 +135,7 @@ export async function saveClip(clip, client, options, progress, control) {
     matrix: tag, primaries: tag === 'bt709' ? 'bt709' : 'smpte170m', transfer: tag === 'bt709' ? 'bt709' : 'smpte170m', fullRange: false,
   };
   // The encoder writes the pixel aspect from the display size; a square clip gets none.
-  const square = clip.displayWidth * clip.height === clip.displayHeight * clip.width;
-  const display = square ? {} : { displayWidth: clip.displayWidth, displayHeight: clip.displayHeight };
+  const display = clip.squarePixels ? {} : { displayWidth: clip.displayWidth, displayHeight: clip.displayHeight };
   const stop = () => Promise.all([audio?.cancel(), output.cancel()]).catch(() => {});
   control.cancel = stop;
   if (control.cancelled) return null;

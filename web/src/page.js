@@ -82,10 +82,6 @@ function draw(frame) {
   }
   const image = new ImageData(new Uint8ClampedArray(pixels.buffer, pixels.byteOffset, pixels.length), frame.width, frame.height);
   ui.preview.getContext('2d').putImageData(image, 0, 0);
-  // Non-square pixels are shown at the clip's display aspect; the pixels stay the coded ones.
-  const stretched = frame.displayWidth && frame.displayWidth * frame.height !== frame.displayHeight * frame.width;
-  ui.preview.style.aspectRatio = stretched ? `${frame.displayWidth} / ${frame.displayHeight}` : '';
-  ui.preview.style.width = stretched ? `${frame.displayWidth}px` : '';
   ui.preview.dataset.frame = String(frame.index ?? 0);
   ui.preview.dataset.size = String(frame.size);
 }
@@ -133,10 +129,7 @@ async function renderClipFrameAt(n, sample) {
   sample = sample ?? (await sampleOf(source, n));
   try {
     const { input, output } = await renderClipFrame(source, client, sample, { vertical: options().vertical, size });
-    return {
-      width: source.width, height: source.height, displayWidth: source.displayWidth, displayHeight: source.displayHeight,
-      input: new Uint8Array(input), output: new Uint8Array(output), size, vertical: options().vertical, index: n, file: source.file,
-    };
+    return { width: source.width, height: source.height, input: new Uint8Array(input), output: new Uint8Array(output), size, vertical: options().vertical, index: n, file: source.file };
   } finally {
     if (own) sample.close();
   }
@@ -159,6 +152,10 @@ function setMode(kind) {
   ui.saveOriginal.hidden = clip || webcam;
   ui.saveResult.textContent = clip ? 'Save clip' : 'Save PNG';
   ui.saveResult.disabled = ui.saveOriginal.disabled = false;
+  // Non-square pixels are shown at the clip's display aspect; the pixels stay the coded ones.
+  const stretched = clip && !source.squarePixels;
+  ui.preview.style.aspectRatio = stretched ? `${source.displayWidth} / ${source.displayHeight}` : '';
+  ui.preview.style.width = stretched ? `${source.displayWidth}px` : '';
 }
 
 const baseName = (name) => name.replace(/\.[^.]*$/, '') || 'picture';
@@ -182,7 +179,7 @@ async function openFile(file) {
       setMode('clip');
       const matrix = `${clip.matrix.key === 'bt709' ? 'BT.709' : 'BT.601'}${clip.matrix.tagged ? '' : ' (untagged)'}`;
       ui.playRate.textContent = '';
-      const shape = clip.displayWidth * clip.height === clip.displayHeight * clip.width ? '' : ` shown at ${clip.displayWidth}×${clip.displayHeight}`;
+      const shape = clip.squarePixels ? '' : ` shown at ${clip.displayWidth}×${clip.displayHeight}`;
       showOpen(`${file.name}: ${clip.width}×${clip.height}${shape}, ${clip.frames} frames at ${clip.frameRate.toFixed(2)} fps, ${matrix}, ${clip.hasAudio ? 'with' : 'no'} audio`);
     } else {
       ui.status.textContent = `${file.name}: decoding…`;
